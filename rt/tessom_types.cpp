@@ -1,0 +1,1 @@
+#include "rt/tessom_types.h"

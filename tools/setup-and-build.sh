@@ -1,0 +1,25 @@
+#!/bin/sh
+# Installs what a fresh Debian 12 machine lacks for the 32-bit build, then
+# configures and builds the project into build/ (or the directory given).
+set -eu
+cd "$(dirname "$0")/.."
+build_dir=${1:-build}
+shift 2>/dev/null || true
+
+as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+
+packages="g++-multilib cmake ninja-build pkg-config clang libclang-rt-14-dev
+  libgtest-dev:i386 libbenchmark-dev:i386 zlib1g-dev:i386
+  liblzma-dev:i386 libzstd-dev:i386 liblz4-dev:i386"
+missing=
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  as_root dpkg --add-architecture i386
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+fi
+
+cmake -S . -B "$build_dir" -G Ninja --toolchain cmake/i386-linux-gnu.cmake "$@"
+cmake --build "$build_dir"
