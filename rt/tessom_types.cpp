@@ -1,1 +1,0 @@
-#include "rt/tessom_types.h"
