@@ -3,8 +3,8 @@
 # configures and builds the project into build/ (or the directory given).
 set -eu
 cd "$(dirname "$0")/.."
-build_dir=${1:-build}
-shift 2>/dev/null || true
+build_dir=build
+if [ $# -gt 0 ]; then build_dir=$1; shift; fi
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
