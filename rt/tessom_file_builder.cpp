@@ -211,6 +211,13 @@ void *NewFixupRecord(FileBuilder *Builder, StackAllocator *Pool)
     return GetStackUnit(Pool, Index);
 }
 
+// Fixups are written in the order they were recorded.
+template <typename Record> void AppendRecord(Record *&First, Record *&Last, Record *Added)
+{
+    (Last ? Last->Next : First) = Added;
+    Last = Added;
+}
+
 SectionReference ToSectionReference(const FileBuilder *Builder, FileLocation Location)
 {
     SectionReference Reference = {0, 0};
@@ -558,8 +565,7 @@ void AddPointerFixup(FileBuilder *Builder, FileLocation From, uint32 FromOffset,
     Record->To = To;
     Record->Next = nullptr;
     FileBuilderSection &Section = Builder->Sections[From.SectionIndex];
-    (Section.LastPointerFixup ? Section.LastPointerFixup->Next : Section.FirstPointerFixup) = Record;
-    Section.LastPointerFixup = Record;
+    AppendRecord(Section.FirstPointerFixup, Section.LastPointerFixup, Record);
     ++Section.Header.PointerFixupCount;
 }
 
@@ -580,8 +586,7 @@ void AddMarshallingFixup(FileBuilder *Builder, FileLocation Type, FileLocation O
     Record->Object = Object;
     Record->Next = nullptr;
     FileBuilderSection &Section = Builder->Sections[Object.SectionIndex];
-    (Section.LastMarshallingFixup ? Section.LastMarshallingFixup->Next : Section.FirstMarshallingFixup) = Record;
-    Section.LastMarshallingFixup = Record;
+    AppendRecord(Section.FirstMarshallingFixup, Section.LastMarshallingFixup, Record);
     ++Section.Header.MarshallingFixupCount;
 }
 
