@@ -5,9 +5,10 @@
 // Every codec compresses the same contents one by one; the counters give the compressed size per
 // kind of data and in total, and the time gives MB/s.
 
+#include "rt/tessom_file_codecs.h"
+#include "rt/tessom_file_format.h"
+#include "rt/tessom_match_finder.h"
 #include "rt/tessom_memory.h"
-#include "rt/tessom_tavik0.h"
-#include "rt/tessom_tavik1.h"
 
 #include <benchmark/benchmark.h>
 #include <lz4hc.h>
@@ -16,6 +17,7 @@
 #include <zstd.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -374,11 +376,15 @@ void Report(benchmark::State &State, const uint64 (&PerKind)[KindCount])
     State.SetBytesProcessed((int64_t)(In * State.iterations()));
 }
 
+struct CoderOwner
+{
+    void *Coder;
+};
+
 // Like the peers, Tavik codes every non-empty content apart: one block of
-// one content each (its 12-byte header included in the size).
-template <typename Coder, typename Sizes, typename Start, typename Compress, typename Finish, typename Release>
-void RunTavik(benchmark::State &State, Sizes SizesOf, Start StartOf, Compress CompressOf, Finish FinishOf,
-              Release ReleaseOf)
+// one content each (its 12-byte header included in the size), through the
+// file compressor's link to the codec.
+void RunTavik(benchmark::State &State, int32 Type)
 {
     std::vector<const CorpusContent *> Contents;
     std::vector<Bytes> Inputs;
@@ -400,18 +406,18 @@ void RunTavik(benchmark::State &State, Sizes SizesOf, Start StartOf, Compress Co
         for (size_t Index = 0; Index < Contents.size(); ++Index)
         {
             uint32 Size = (uint32)Contents[Index]->Data.size();
-            Coder *Block = nullptr;
-            SizesOf(&Block, Size, 1);
+            CoderOwner *Owner = nullptr;
+            PlanFileCodec(Type, MultiAllocPointer(&Owner, sizeof(CoderOwner)), offsetof(CoderOwner, Coder), Size, 1);
             if (!EndMultiAlloc(__FILE__, __LINE__))
             {
                 abort();
             }
-            StartOf(Block, 1);
-            CompressOf(Block, Size, Inputs[Index].data());
-            uint8 *Stored;
-            PerKind[Contents[Index]->Kind] += FinishOf(Block, &Stored);
-            ReleaseOf(Block);
-            TessomDeallocate(Block);
+            StartFileCodec(Type, Owner->Coder, 1);
+            CompressFileCodecBlock(Type, Owner->Coder, Size, Inputs[Index].data());
+            const uint8 *Stored;
+            PerKind[Contents[Index]->Kind] += FinishFileCodec(Type, Owner->Coder, &Stored);
+            ReleaseFileCodec(Type, Owner->Coder);
+            TessomDeallocate(Owner);
         }
     }
     Report(State, PerKind);
@@ -419,12 +425,56 @@ void RunTavik(benchmark::State &State, Sizes SizesOf, Start StartOf, Compress Co
 
 void BM_Tavik1(benchmark::State &State)
 {
-    RunTavik<Tavik1Coder>(State, Tavik1Sizes, Tavik1Start, Tavik1CompressBlock, Tavik1Finish, Tavik1ReleaseOutput);
+    RunTavik(State, FileCompressionTavik1);
 }
 
 void BM_Tavik0(benchmark::State &State)
 {
-    RunTavik<Tavik0Coder>(State, Tavik0Sizes, Tavik0Start, Tavik0CompressBlock, Tavik0Finish, Tavik0ReleaseOutput);
+    RunTavik(State, FileCompressionTavik0);
+}
+
+// Words of which every other one is 1.0f and the others noise that never
+// repeats: one 4-byte key at every eighth position, each a search that finds
+// only short matches, the case that makes an unbounded chain walk visit the
+// whole window at every such position.
+Bytes CommonKeyFloats(uint32 Size)
+{
+    Random Rng = {99};
+    Bytes Floats;
+    while (Floats.size() < Size)
+    {
+        Append(&Floats, 1.0f);
+        Append(&Floats, Rng.Next());
+    }
+    Floats.resize(Size + CompressorInputPadding, 0);
+    return Floats;
+}
+
+// Time per byte must not grow with the size: Args are the input size and
+// the compression type.
+void BM_TavikCommonKey(benchmark::State &State)
+{
+    uint32 Size = (uint32)State.range(0);
+    int32 Type = (int32)State.range(1);
+    Bytes Input = CommonKeyFloats(Size);
+    uint32 Stored = 0;
+    for (auto _ : State)
+    {
+        CoderOwner *Owner = nullptr;
+        PlanFileCodec(Type, MultiAllocPointer(&Owner, sizeof(CoderOwner)), offsetof(CoderOwner, Coder), Size, 1);
+        if (!EndMultiAlloc(__FILE__, __LINE__))
+        {
+            abort();
+        }
+        StartFileCodec(Type, Owner->Coder, 1);
+        CompressFileCodecBlock(Type, Owner->Coder, Size, Input.data());
+        const uint8 *Block;
+        Stored = FinishFileCodec(Type, Owner->Coder, &Block);
+        ReleaseFileCodec(Type, Owner->Coder);
+        TessomDeallocate(Owner);
+    }
+    State.counters["out_bytes"] = Stored;
+    State.SetBytesProcessed((int64_t)Size * State.iterations());
 }
 
 // A peer codes every non-empty content on its own.
@@ -516,6 +566,10 @@ void BM_Lz4Hc(benchmark::State &State)
 
 BENCHMARK(BM_Tavik1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tavik0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TavikCommonKey)
+    ->ArgsProduct({{1 << 18, 1 << 20, 1 << 22}, {FileCompressionTavik0, FileCompressionTavik1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Xz)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Zstd19)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Zlib9)->Iterations(1)->Unit(benchmark::kMillisecond);

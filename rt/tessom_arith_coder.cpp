@@ -1,6 +1,7 @@
 #include "rt/tessom_arith_coder.h"
 
 #include "rt/tessom_memory.h"
+#include "rt/tessom_model_slots.h"
 
 enum
 {
@@ -222,15 +223,6 @@ static void RaiseArithUniqueHighWater(ArithModel *Model)
     }
 }
 
-static void MoveArithSlot(ArithModel *Model, uint32 From, uint32 To)
-{
-    uint16 *Count = ArithModelCounts(Model);
-    Count[To] = Count[From];
-    Count[From] = 0;
-    Model->SlotToSymbol[To] = Model->SlotToSymbol[From];
-    Model->SymbolToSlot[Model->SlotToSymbol[To]] = (uint16)To;
-}
-
 // Halves every count, drops the slots that fall below one and moves the most
 // frequent one to the start of the last region a lookup scans.
 static void RescaleArithModel(ArithModel *Model)
@@ -239,44 +231,10 @@ static void RescaleArithModel(ArithModel *Model)
     RaiseArithUniqueHighWater(Model);
     ChooseArithModelBuckets(Model, Model->UniqueCount + 1u);
     Count[0] /= 2;
-    for (uint32 Symbol = 0; Symbol < Model->SymbolLimit; ++Symbol)
-    {
-        if (Model->SymbolToSlot[Symbol])
-        {
-            Model->SlotToSymbol[Model->SymbolToSlot[Symbol]] = (uint16)Symbol;
-        }
-    }
-
-    uint32 Largest = 0;
-    uint32 LargestSlot = 0;
-    for (uint32 Slot = 1; Slot <= Model->UniqueCount; ++Slot)
-    {
-        bool WalkEnded = false;
-        while (Count[Slot] < 2)
-        {
-            uint32 Last = Model->UniqueCount--;
-            Model->SymbolToSlot[Model->SlotToSymbol[Slot]] = 0;
-            if (Slot == Last)
-            {
-                Count[Slot] = 0;
-                WalkEnded = true;
-                break;
-            }
-            MoveArithSlot(Model, Last, Slot);
-        }
-        if (WalkEnded)
-        {
-            break;
-        }
-        Count[Slot] /= 2;
-        if (Count[Slot] > Largest)
-        {
-            Largest = Count[Slot];
-            LargestSlot = Slot;
-        }
-    }
-
-    if (Largest != 0)
+    ModelSlots Slots = {Count, Model->SymbolToSlot, Model->SlotToSymbol, Model->SymbolLimit, Model->UniqueCount};
+    uint32 LargestSlot = HalveModelSlots(&Slots);
+    Model->UniqueCount = (uint16)Slots.UniqueCount;
+    if (LargestSlot != 0)
     {
         uint32 Target = Model->BucketLimit;
         if (Model->UniqueCount < Model->BucketLimit)
@@ -286,12 +244,7 @@ static void RescaleArithModel(ArithModel *Model)
         Target = Target == 0 ? 1 : Target;
         if (LargestSlot != Target)
         {
-            uint16 TargetCount = Count[Target];
-            uint16 TargetSymbol = Model->SlotToSymbol[Target];
-            MoveArithSlot(Model, LargestSlot, Target);
-            Count[LargestSlot] = TargetCount;
-            Model->SlotToSymbol[LargestSlot] = TargetSymbol;
-            Model->SymbolToSlot[TargetSymbol] = (uint16)LargestSlot;
+            SwapModelSlots(&Slots, LargestSlot, Target);
         }
     }
     if (Model->UniqueCount < Model->MaxSlots && Count[0] == 0)

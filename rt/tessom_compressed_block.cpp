@@ -3,6 +3,54 @@
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
 
+#include <cstddef>
+
+void PlanCompressedBlockOutput(int32 RecordOffset, int32 BlockOffset, uint32 TotalBytes, int32 ContentCount)
+{
+    int32 Output = BlockOffset + (int32)offsetof(CompressedBlock, Output);
+    MultiAllocInnerArray(RecordOffset, Output + (int32)offsetof(CompressedOutput, Capacity),
+                         Output + (int32)offsetof(CompressedOutput, Buffer),
+                         (int32)GetPlannedCompressedSize(TotalBytes, ContentCount), 1);
+}
+
+uint8 *StartCompressedBlock(CompressedBlock *Block, int32 ContentCount)
+{
+    ContentCount = ContentCount < 0 ? 0 : ContentCount;
+    Block->ContentCount = ContentCount;
+    Block->ContentIndex = 0;
+    Block->Output.GrownBlock = 0;
+    Block->Failed = false;
+    FillWords(CompressedContentHeaderWords * ContentCount, 0, Block->Output.Buffer);
+    return Block->Output.Buffer + 4 * CompressedContentHeaderWords * ContentCount;
+}
+
+bool32 BeginCompressedContent(CompressedBlock *Block)
+{
+    if (!Block->Failed && Block->ContentIndex < Block->ContentCount)
+    {
+        return true;
+    }
+    Log(LogError, LogOriginCompressor, "%s(%d): Content %d does not fit a block of %d contents", __FILE__, __LINE__,
+        Block->ContentIndex, Block->ContentCount);
+    Block->Failed = true;
+    return false;
+}
+
+uint32 *EndCompressedContent(CompressedBlock *Block)
+{
+    return (uint32 *)Block->Output.Buffer + CompressedContentHeaderWords * Block->ContentIndex++;
+}
+
+bool32 EnsureCompressedBlockRoom(CompressedBlock *Block, uint32 Used, uint32 Needed)
+{
+    if (!EnsureCompressedOutputRoom(&Block->Output, Used, Needed))
+    {
+        Block->Failed = true;
+        return false;
+    }
+    return true;
+}
+
 uint32 GetPlannedCompressedSize(uint32 TotalBytes, int32 ContentCount)
 {
     uint64 Size = (((uint64)TotalBytes * 9 + 7) >> 3) + ((uint64)ContentCount * 3 + 9) * 4;

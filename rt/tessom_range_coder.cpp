@@ -1,6 +1,7 @@
 #include "rt/tessom_range_coder.h"
 
 #include "rt/tessom_memory.h"
+#include "rt/tessom_model_slots.h"
 
 #include <cmath>
 
@@ -187,76 +188,30 @@ static void RaiseRangeUniqueHighWater(RangeModel *Model)
     }
 }
 
-static void SwapRangeSlots(RangeModel *Model, uint32 A, uint32 B)
-{
-    uint16 Count = Model->Count[A];
-    Model->Count[A] = Model->Count[B];
-    Model->Count[B] = Count;
-    uint16 Symbol = Model->SlotToSymbol[A];
-    Model->SlotToSymbol[A] = Model->SlotToSymbol[B];
-    Model->SlotToSymbol[B] = Symbol;
-    Model->SymbolToSlot[Model->SlotToSymbol[A]] = (uint16)A;
-    Model->SymbolToSlot[Model->SlotToSymbol[B]] = (uint16)B;
-}
-
 // Halves every count, drops the slots that fall below one, and moves the most
 // frequent slot to the end of the table.
 static void RescaleRangeModel(RangeModel *Model)
 {
-    uint16 *Count = Model->Count;
     RaiseRangeUniqueHighWater(Model);
+    uint16 *Count = Model->Count;
     Count[0] /= 2;
-    Model->Total = Count[0];
-    for (uint32 Symbol = 0; Symbol < Model->SymbolLimit; ++Symbol)
+    ModelSlots Slots = {Count, Model->SymbolToSlot, Model->SlotToSymbol, Model->SymbolLimit, Model->UniqueCount};
+    uint32 LargestSlot = HalveModelSlots(&Slots);
+    Model->UniqueCount = (uint16)Slots.UniqueCount;
+    if (LargestSlot != 0 && LargestSlot != Model->UniqueCount)
     {
-        if (Model->SymbolToSlot[Symbol])
-        {
-            Model->SlotToSymbol[Model->SymbolToSlot[Symbol]] = (uint16)Symbol;
-        }
-    }
-
-    uint32 Largest = 0;
-    uint32 LargestSlot = 0;
-    for (uint32 Slot = 1; Slot <= Model->UniqueCount; ++Slot)
-    {
-        bool WalkEnded = false;
-        while (Count[Slot] < 2)
-        {
-            uint32 Last = Model->UniqueCount;
-            Model->SymbolToSlot[Model->SlotToSymbol[Slot]] = 0;
-            --Model->UniqueCount;
-            if (Slot == Last)
-            {
-                Count[Slot] = 0;
-                WalkEnded = true;
-                break;
-            }
-            Count[Slot] = Count[Last];
-            Count[Last] = 0;
-            Model->SlotToSymbol[Slot] = Model->SlotToSymbol[Last];
-            Model->SymbolToSlot[Model->SlotToSymbol[Slot]] = (uint16)Slot;
-        }
-        if (WalkEnded)
-        {
-            break;
-        }
-        Count[Slot] /= 2;
-        Model->Total += Count[Slot];
-        if (Count[Slot] > Largest)
-        {
-            Largest = Count[Slot];
-            LargestSlot = Slot;
-        }
-    }
-    if (Largest != 0 && LargestSlot != Model->UniqueCount)
-    {
-        SwapRangeSlots(Model, LargestSlot, Model->UniqueCount);
+        SwapModelSlots(&Slots, LargestSlot, Model->UniqueCount);
     }
     if (Model->UniqueCount < Model->MaxSlots && Count[0] == 0)
     {
         Count[0] = 1;
-        ++Model->Total;
     }
+    uint32 Total = 0;
+    for (uint32 Slot = 0; Slot <= Model->UniqueCount; ++Slot)
+    {
+        Total += Count[Slot];
+    }
+    Model->Total = (uint16)Total;
 }
 
 static void RebuildRangeCumTable(RangeModel *Model)

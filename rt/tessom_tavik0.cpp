@@ -1,6 +1,5 @@
 #include "rt/tessom_tavik0.h"
 
-#include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
 
 #include <cstddef>
@@ -232,25 +231,18 @@ static uint32 Tavik0EncodeStep(Tavik0Compressor *State, ArithEncoder *Encoder, c
     return Tavik0CodeMatch(State, Encoder, P, N, &Match);
 }
 
-void Tavik0Sizes(Tavik0Coder **Coder, uint32 TotalBytes, int32 ContentCount)
+void Tavik0Sizes(int32 OwnerOffset, int32 CoderMemberOffset, uint32 TotalBytes, int32 ContentCount)
 {
-    int32 Record = MultiAllocPointer(Coder, sizeof(Tavik0Coder));
+    int32 Record = MultiAllocInnerPointer(OwnerOffset, CoderMemberOffset, sizeof(Tavik0Coder));
     MultiAllocInnerPointer(Record, offsetof(Tavik0Coder, SymbolMap), GetTavik0SymbolMapSize());
     MultiAllocInnerPointer(Record, offsetof(Tavik0Coder, State),
                            GetTavik0StateSize(Tavik0LiteralAlphabet - 1, Tavik0LiteralAlphabet, Tavik0Window));
-    MultiAllocInnerArray(Record, offsetof(Tavik0Coder, Output.Capacity), offsetof(Tavik0Coder, Output.Buffer),
-                         (int32)GetPlannedCompressedSize(TotalBytes, ContentCount), 1);
+    PlanCompressedBlockOutput(Record, offsetof(Tavik0Coder, Block), TotalBytes, ContentCount);
 }
 
 void Tavik0Start(Tavik0Coder *Coder, int32 ContentCount)
 {
-    Coder->ContentCount = ContentCount;
-    Coder->ContentIndex = 0;
-    Coder->Output.GrownBlock = 0;
-    Coder->Failed = false;
-    FillWords(CompressedContentHeaderWords * ContentCount, 0, Coder->Output.Buffer);
-    BeginArithEncoder(&Coder->Encoder,
-                      (uint32 *)Coder->Output.Buffer + CompressedContentHeaderWords * ContentCount);
+    BeginArithEncoder(&Coder->Encoder, (uint32 *)StartCompressedBlock(&Coder->Block, ContentCount));
 }
 
 // Keeps room for Needed more bytes after the words written and the bits
@@ -258,16 +250,15 @@ void Tavik0Start(Tavik0Coder *Coder, int32 ContentCount)
 static bool Tavik0EnsureRoom(Tavik0Coder *Coder, uint32 Needed)
 {
     ArithEncoder *Encoder = &Coder->Encoder;
-    uint32 *Before = (uint32 *)Coder->Output.Buffer;
-    uint32 Used = 4 * (uint32)(Encoder->Cursor - Before);
+    uint32 *Before = (uint32 *)Coder->Block.Output.Buffer;
     uint64 Pending = ((uint64)Encoder->BitCount + Encoder->FollowCount + 7) / 8 + 4;
     if (Pending > 0x7FFFFFFF ||
-        !EnsureCompressedOutputRoom(&Coder->Output, Used, (uint32)Pending + Needed))
+        !EnsureCompressedBlockRoom(&Coder->Block, 4 * (uint32)(Encoder->Cursor - Before), (uint32)Pending + Needed))
     {
-        Coder->Failed = true;
+        Coder->Block.Failed = true;
         return false;
     }
-    uint32 *After = (uint32 *)Coder->Output.Buffer;
+    uint32 *After = (uint32 *)Coder->Block.Output.Buffer;
     Encoder->Cursor = After + (Encoder->Cursor - Before);
     Encoder->Start = After + (Encoder->Start - Before);
     return true;
@@ -283,7 +274,7 @@ static void WriteTavik0ContentHeader(Tavik0Coder *Coder)
     {
         Lengths[Index] = GetArithModelUniqueCount(Tavik0LengthModel(State, Index)) + 1;
     }
-    uint32 *Header = (uint32 *)Coder->Output.Buffer + CompressedContentHeaderWords * Coder->ContentIndex;
+    uint32 *Header = EndCompressedContent(&Coder->Block);
     Header[0] = (Tavik0Window << 9) + 256;
     Header[1] = (Literal < 256 ? Literal : 256) + ((High < Tavik0Window ? High : Tavik0Window) << 9);
     Header[2] = PackLengthModelSizes(Lengths);
@@ -291,43 +282,36 @@ static void WriteTavik0ContentHeader(Tavik0Coder *Coder)
 
 bool32 Tavik0CompressBlock(Tavik0Coder *Coder, uint32 Size, const uint8 *Data)
 {
-    if (Coder->Failed || Coder->ContentIndex >= Coder->ContentCount)
+    if (!BeginCompressedContent(&Coder->Block))
     {
-        Log(LogError, LogOriginCompressor, "%s(%d): Content %d does not fit a block of %d contents", __FILE__,
-            __LINE__, Coder->ContentIndex, Coder->ContentCount);
-        Coder->Failed = true;
         return false;
     }
-    Tavik0Compressor *State = Coder->State;
-    InitTavik0Compressor(State, Coder->SymbolMap, Size, Data);
-    const uint8 *P = Data;
-    const uint8 *End = Data + Size;
-    while (P < End)
+    InitTavik0Compressor(Coder->State, Coder->SymbolMap, Size, Data);
+    for (const uint8 *P = Data, *End = Data + Size; P < End;)
     {
         if (!Tavik0EnsureRoom(Coder, Tavik0TokenBytes))
         {
             return false;
         }
-        P += Tavik0EncodeStep(State, &Coder->Encoder, P, (uint32)(End - P));
+        P += Tavik0EncodeStep(Coder->State, &Coder->Encoder, P, (uint32)(End - P));
     }
     WriteTavik0ContentHeader(Coder);
-    ++Coder->ContentIndex;
     return true;
 }
 
 uint32 Tavik0Finish(Tavik0Coder *Coder, uint8 **Buffer)
 {
     *Buffer = 0;
-    if (Coder->Failed || !Tavik0EnsureRoom(Coder, 8))
+    if (Coder->Block.Failed || !Tavik0EnsureRoom(Coder, 8))
     {
         return 0;
     }
     EndArithEncoder(&Coder->Encoder);
-    *Buffer = Coder->Output.Buffer;
-    return 4 * (uint32)(Coder->Encoder.Cursor - (uint32 *)Coder->Output.Buffer);
+    *Buffer = Coder->Block.Output.Buffer;
+    return (uint32)((uint8 *)Coder->Encoder.Cursor - *Buffer);
 }
 
 void Tavik0ReleaseOutput(Tavik0Coder *Coder)
 {
-    ReleaseCompressedOutput(&Coder->Output);
+    ReleaseCompressedOutput(&Coder->Block.Output);
 }

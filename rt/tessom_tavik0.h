@@ -2,8 +2,8 @@
 #define TESSOM_TAVIK0_H
 
 // Tavik-0, file compression type 1, kept for files older readers must load:
-// LZ77 over a window of 262136 bytes with tokens coded by model A and the bit
-// arithmetic coder. One stored block holds ContentCount contents: their
+// LZ77 over a window of 262136 bytes, parsed by the estimated bits of its
+// tokens, with tokens coded by model A and the bit arithmetic coder. One stored block holds ContentCount contents: their
 // 12-byte headers, then one arithmetic-coded stream of 32-bit words.
 
 #include "rt/tessom_arith_coder.h"
@@ -16,21 +16,19 @@ struct Tavik0Compressor;
 
 struct Tavik0Coder
 {
-    int32 ContentCount;
-    int32 ContentIndex;
-    uint16 *SymbolMap; // SlotToSymbol scratch shared by every model
+    CompressedBlock Block; // header table at the start of its output, then the stream
+    uint16 *SymbolMap;     // SlotToSymbol scratch shared by every model
     Tavik0Compressor *State;
-    CompressedOutput Output; // header table at its start, then the stream
     ArithEncoder Encoder;
-    bool32 Failed;
 };
 
 uint32 GetTavik0StateSize(uint32 A, uint32 N, uint32 Window);
 uint32 GetTavik0SymbolMapSize(void);
 
 // Registers a coder for TotalBytes of input in ContentCount contents with the
-// pending multi-part allocation; *Coder receives it when the allocation ends.
-void Tavik0Sizes(Tavik0Coder **Coder, uint32 TotalBytes, int32 ContentCount);
+// pending multi-part allocation; its address goes into the pointer member at
+// OwnerOffset + CoderMemberOffset of the block.
+void Tavik0Sizes(int32 OwnerOffset, int32 CoderMemberOffset, uint32 TotalBytes, int32 ContentCount);
 
 // Clears the header table and begins the arithmetic coder right after it.
 void Tavik0Start(Tavik0Coder *Coder, int32 ContentCount);

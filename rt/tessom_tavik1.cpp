@@ -1,6 +1,5 @@
 #include "rt/tessom_tavik1.h"
 
-#include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
 
 #include <cstddef>
@@ -267,39 +266,32 @@ static uint32 Tavik1EncodeStep(Tavik1Compressor *State, RangeEncoder *Encoder, c
     return Tavik1CodeMatch(State, Encoder, P, N, &Match);
 }
 
-void Tavik1Sizes(Tavik1Coder **Coder, uint32 TotalBytes, int32 ContentCount)
+void Tavik1Sizes(int32 OwnerOffset, int32 CoderMemberOffset, uint32 TotalBytes, int32 ContentCount)
 {
-    int32 Record = MultiAllocPointer(Coder, sizeof(Tavik1Coder));
+    int32 Record = MultiAllocInnerPointer(OwnerOffset, CoderMemberOffset, sizeof(Tavik1Coder));
     MultiAllocInnerPointer(Record, offsetof(Tavik1Coder, SymbolMap), GetTavik1SymbolMapSize());
     MultiAllocInnerPointer(Record, offsetof(Tavik1Coder, State),
                            GetTavik1StateSize(Tavik1LiteralAlphabet - 1, Tavik1LiteralAlphabet, Tavik1Window));
-    MultiAllocInnerArray(Record, offsetof(Tavik1Coder, Output.Capacity), offsetof(Tavik1Coder, Output.Buffer),
-                         (int32)GetPlannedCompressedSize(TotalBytes, ContentCount), 1);
+    PlanCompressedBlockOutput(Record, offsetof(Tavik1Coder, Block), TotalBytes, ContentCount);
 }
 
 void Tavik1Start(Tavik1Coder *Coder, int32 ContentCount)
 {
-    Coder->ContentCount = ContentCount;
-    Coder->ContentIndex = 0;
-    Coder->Output.GrownBlock = 0;
-    Coder->Failed = false;
-    FillWords(CompressedContentHeaderWords * ContentCount, 0, Coder->Output.Buffer);
-    BeginRangeEncoder(&Coder->Encoder, Coder->Output.Buffer + 4 * CompressedContentHeaderWords * ContentCount);
+    BeginRangeEncoder(&Coder->Encoder, StartCompressedBlock(&Coder->Block, ContentCount));
 }
 
 // Keeps room for Needed more bytes after those written and held back.
 static bool Tavik1EnsureRoom(Tavik1Coder *Coder, uint32 Needed)
 {
     RangeEncoder *Encoder = &Coder->Encoder;
-    uint8 *Before = Coder->Output.Buffer;
-    uint32 Used = (uint32)(Encoder->Cursor + 1 - Before);
-    if (!EnsureCompressedOutputRoom(&Coder->Output, Used, Encoder->PendingCount + Needed))
+    uint8 *Before = Coder->Block.Output.Buffer;
+    if (!EnsureCompressedBlockRoom(&Coder->Block, (uint32)(Encoder->Cursor + 1 - Before),
+                                   Encoder->PendingCount + Needed))
     {
-        Coder->Failed = true;
         return false;
     }
-    Encoder->Cursor = Coder->Output.Buffer + (Encoder->Cursor - Before);
-    Encoder->Start = Coder->Output.Buffer + (Encoder->Start - Before);
+    Encoder->Cursor = Coder->Block.Output.Buffer + (Encoder->Cursor - Before);
+    Encoder->Start = Coder->Block.Output.Buffer + (Encoder->Start - Before);
     return true;
 }
 
@@ -318,7 +310,7 @@ static void WriteTavik1ContentHeader(Tavik1Coder *Coder)
     {
         Lengths[Index] = GetRangeModelUniqueCount(Tavik1LengthModel(State, Index)) + 1;
     }
-    uint32 *Header = (uint32 *)Coder->Output.Buffer + CompressedContentHeaderWords * Coder->ContentIndex;
+    uint32 *Header = EndCompressedContent(&Coder->Block);
     Header[0] = (Tavik1Window << 9) + 256;
     Header[1] = (Literal < 256 ? Literal : 256) + ((High < Tavik1Window ? High : Tavik1Window) << 9);
     Header[2] = PackLengthModelSizes(Lengths);
@@ -326,43 +318,36 @@ static void WriteTavik1ContentHeader(Tavik1Coder *Coder)
 
 bool32 Tavik1CompressBlock(Tavik1Coder *Coder, uint32 Size, const uint8 *Data)
 {
-    if (Coder->Failed || Coder->ContentIndex >= Coder->ContentCount)
+    if (!BeginCompressedContent(&Coder->Block))
     {
-        Log(LogError, LogOriginCompressor, "%s(%d): Content %d does not fit a block of %d contents", __FILE__,
-            __LINE__, Coder->ContentIndex, Coder->ContentCount);
-        Coder->Failed = true;
         return false;
     }
-    Tavik1Compressor *State = Coder->State;
-    InitTavik1Compressor(State, Coder->SymbolMap, Size, Data);
-    const uint8 *P = Data;
-    const uint8 *End = Data + Size;
-    while (P < End)
+    InitTavik1Compressor(Coder->State, Coder->SymbolMap, Size, Data);
+    for (const uint8 *P = Data, *End = Data + Size; P < End;)
     {
         if (!Tavik1EnsureRoom(Coder, Tavik1TokenBytes))
         {
             return false;
         }
-        P += Tavik1EncodeStep(State, &Coder->Encoder, P, (uint32)(End - P));
+        P += Tavik1EncodeStep(Coder->State, &Coder->Encoder, P, (uint32)(End - P));
     }
     WriteTavik1ContentHeader(Coder);
-    ++Coder->ContentIndex;
     return true;
 }
 
 uint32 Tavik1Finish(Tavik1Coder *Coder, uint8 **Buffer)
 {
     *Buffer = 0;
-    if (Coder->Failed || !Tavik1EnsureRoom(Coder, 8))
+    if (Coder->Block.Failed || !Tavik1EnsureRoom(Coder, 8))
     {
         return 0;
     }
     EndRangeEncoder(&Coder->Encoder);
-    *Buffer = Coder->Output.Buffer;
-    return (uint32)(Coder->Encoder.Cursor - Coder->Output.Buffer);
+    *Buffer = Coder->Block.Output.Buffer;
+    return (uint32)(Coder->Encoder.Cursor - *Buffer);
 }
 
 void Tavik1ReleaseOutput(Tavik1Coder *Coder)
 {
-    ReleaseCompressedOutput(&Coder->Output);
+    ReleaseCompressedOutput(&Coder->Block.Output);
 }

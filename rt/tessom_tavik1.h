@@ -16,13 +16,10 @@ struct Tavik1Compressor;
 
 struct Tavik1Coder
 {
-    int32 ContentCount;
-    int32 ContentIndex;
-    uint16 *SymbolMap; // SlotToSymbol scratch shared by every model
+    CompressedBlock Block; // header table at the start of its output, then the stream
+    uint16 *SymbolMap;     // SlotToSymbol scratch shared by every model
     Tavik1Compressor *State;
-    CompressedOutput Output; // header table at its start, then the stream
     RangeEncoder Encoder;
-    bool32 Failed;
 };
 
 // Sizes of the state (for literal symbols 0..A in N slots and Window) and of
@@ -31,8 +28,9 @@ uint32 GetTavik1StateSize(uint32 A, uint32 N, uint32 Window);
 uint32 GetTavik1SymbolMapSize(void);
 
 // Registers a coder for TotalBytes of input in ContentCount contents with the
-// pending multi-part allocation; *Coder receives it when the allocation ends.
-void Tavik1Sizes(Tavik1Coder **Coder, uint32 TotalBytes, int32 ContentCount);
+// pending multi-part allocation; its address goes into the pointer member at
+// OwnerOffset + CoderMemberOffset of the block.
+void Tavik1Sizes(int32 OwnerOffset, int32 CoderMemberOffset, uint32 TotalBytes, int32 ContentCount);
 
 // Clears the header table and begins the range coder right after it.
 void Tavik1Start(Tavik1Coder *Coder, int32 ContentCount);

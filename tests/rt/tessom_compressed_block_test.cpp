@@ -1,5 +1,8 @@
 #include "rt/tessom_compressed_block.h"
 
+#include "rt/tessom_memory.h"
+#include "tests/support/allocation_faults.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/tavik_test_codec.h"
 
 #include <gtest/gtest.h>
@@ -143,13 +146,51 @@ TEST_P(TavikBlock, OutputGrowsPastThePlanWithTheSameBytes)
         std::shuffle(Distinct.begin(), Distinct.end(), Rng);
         Contents.push_back(Distinct);
     }
+    void *Marker = MarkLeakCheck();
     Bytes Grown = CompressTavik(GetParam(), Contents);
+    EXPECT_TRUE(ReportLeaksSince(Marker)) << "the grown output is freed";
     EXPECT_GT(Grown.size(), GetPlannedCompressedSize(768, 3));
     EXPECT_EQ(Grown, CompressTavik(GetParam(), Contents, 0, 0, 100000));
     std::vector<Bytes> Out;
     std::string Error;
     ASSERT_TRUE(DecodeTavik(GetParam(), Grown, SizesOf(Contents), &Out, &Error)) << Error;
     EXPECT_EQ(Out, Contents);
+}
+
+// When the output cannot grow, the block fails (logged) instead of being
+// written past its end or cut short, and nothing stays allocated.
+TEST_P(TavikBlock, OutputThatCannotGrowFailsTheBlockWithoutLeaks)
+{
+    std::vector<Bytes> Contents(3);
+    for (Bytes &Content : Contents)
+    {
+        for (int Byte = 0; Byte < 256; ++Byte)
+        {
+            Content.push_back((uint8)(Byte * 7));
+        }
+    }
+    for (int Fail = 0;; ++Fail)
+    {
+        void *Marker = MarkLeakCheck();
+        LogCapture Capture;
+        Bytes Block;
+        bool Failed;
+        {
+            AllocationFaults Faults;
+            Faults.FailOnly(Fail);
+            Block = CompressTavik(GetParam(), Contents);
+            Failed = Faults.Failed();
+        }
+        EXPECT_TRUE(ReportLeaksSince(Marker));
+        if (!Failed)
+        {
+            EXPECT_FALSE(Block.empty());
+            EXPECT_GE(Fail, 2) << "the block and at least one growth were allocated";
+            break;
+        }
+        EXPECT_TRUE(Block.empty()) << "allocation " << Fail;
+        EXPECT_TRUE(Fail == 0 || Capture.Contains("Unable to grow the compressed output")) << Fail;
+    }
 }
 
 // Neither the spare bytes after an input nor its address change the block:

@@ -9,22 +9,6 @@
 
 namespace
 {
-Bytes Text(const std::string &Value)
-{
-    return Bytes(Value.begin(), Value.end());
-}
-
-std::vector<DecodedToken> TokensOf(const Bytes &Content)
-{
-    Bytes Block = CompressTavik(TavikKind0, {Content});
-    std::vector<Bytes> Out;
-    std::string Error;
-    std::vector<DecodedToken> Tokens;
-    EXPECT_TRUE(DecodeTavik(TavikKind0, Block, {(uint32)Content.size()}, &Out, &Error, &Tokens)) << Error;
-    EXPECT_EQ(Out, std::vector<Bytes>{Content});
-    return Tokens;
-}
-
 // Worked out by hand: the header of an empty content, then the flush of a
 // fresh coder (bit 29 of Low, 0, and its complement) in one word.
 TEST(Tavik0, EmptyContentGivesItsHeaderAndOneWord)
@@ -38,7 +22,7 @@ TEST(Tavik0, EmptyContentGivesItsHeaderAndOneWord)
 // 1, and seven 0 bits; fifteen bits in one word.
 TEST(Tavik0, OneLiteralGivesTheWorkedOutBytes)
 {
-    EXPECT_EQ(CompressTavik(TavikKind0, {Text("A")}),
+    EXPECT_EQ(CompressTavik(TavikKind0, {TextBytes("A")}),
               (Bytes{0x00, 0xF1, 0xFF, 0x07, 0x02, 0x02, 0x00, 0x00, 0x01, 0x01, 0x01, 0x02, 0x80, 0, 0, 0}));
 }
 
@@ -46,11 +30,12 @@ TEST(Tavik0, OneLiteralGivesTheWorkedOutBytes)
 // literal and matches at distance 1, long ones cut to their length codes.
 TEST(Tavik0, RepeatsAreCodedAsMatches)
 {
-    EXPECT_EQ(TokensOf(Text("abcabcabc")),
+    EXPECT_EQ(TavikTokensOf(TavikKind0, TextBytes("abcabcabc")),
               (std::vector<DecodedToken>{LiteralToken('a'), LiteralToken('b'), LiteralToken('c'),
                                          MatchToken(6, 3)}));
-    EXPECT_EQ(TokensOf(Bytes(600, 'z')), (std::vector<DecodedToken>{LiteralToken('z'), MatchToken(512, 1),
-                                                                    MatchToken(61, 1), MatchToken(26, 1)}));
+    EXPECT_EQ(TavikTokensOf(TavikKind0, Bytes(600, 'z')),
+              (std::vector<DecodedToken>{LiteralToken('z'), MatchToken(512, 1), MatchToken(61, 1),
+                                         MatchToken(26, 1)}));
 }
 
 TEST(Tavik0, DecoderRefusesADistanceBeyondThePosition)

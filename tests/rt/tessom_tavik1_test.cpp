@@ -9,22 +9,6 @@
 
 namespace
 {
-Bytes Text(const std::string &Value)
-{
-    return Bytes(Value.begin(), Value.end());
-}
-
-std::vector<DecodedToken> TokensOf(const Bytes &Content)
-{
-    Bytes Block = CompressTavik(TavikKind1, {Content});
-    std::vector<Bytes> Out;
-    std::string Error;
-    std::vector<DecodedToken> Tokens;
-    EXPECT_TRUE(DecodeTavik(TavikKind1, Block, {(uint32)Content.size()}, &Out, &Error, &Tokens)) << Error;
-    EXPECT_EQ(Out, std::vector<Bytes>{Content});
-    return Tokens;
-}
-
 // Worked out by hand: the header of an empty content (every model empty,
 // so each size is 1, the distance-high one 1 << 10), then the flush of a
 // fresh range coder.
@@ -39,14 +23,14 @@ TEST(Tavik1, EmptyContentGivesItsHeaderAndFourZeroBytes)
 // writes the byte shifted out and the four bytes of Low.
 TEST(Tavik1, OneLiteralGivesTheWorkedOutBytes)
 {
-    EXPECT_EQ(CompressTavik(TavikKind1, {Text("A")}),
+    EXPECT_EQ(CompressTavik(TavikKind1, {TextBytes("A")}),
               (Bytes{0x00, 0xFF, 0xFF, 0x07, 0x02, 0x00, 0x08, 0x00, 0x01, 0x01, 0x01, 0x02, 0x00, 0xFF, 0xFF,
                      0xBE, 0x00}));
 }
 
 TEST(Tavik1, RepeatIsCodedAsOneMatchAfterItsLiterals)
 {
-    EXPECT_EQ(TokensOf(Text("abcabcabc")),
+    EXPECT_EQ(TavikTokensOf(TavikKind1, TextBytes("abcabcabc")),
               (std::vector<DecodedToken>{LiteralToken('a'), LiteralToken('b'), LiteralToken('c'),
                                          MatchToken(6, 3)}));
 }
@@ -59,7 +43,7 @@ TEST(Tavik1, MatchOfHundredIsCutToSixtyOneAndContinues)
         Content.push_back((uint8)Index);
     }
     Content.insert(Content.end(), Content.begin(), Content.end());
-    std::vector<DecodedToken> Tokens = TokensOf(Content);
+    std::vector<DecodedToken> Tokens = TavikTokensOf(TavikKind1, Content);
     ASSERT_EQ(Tokens.size(), 102u);
     EXPECT_EQ(Tokens[100], MatchToken(61, 100));
     EXPECT_EQ(Tokens[101], MatchToken(39, 100));
@@ -102,9 +86,13 @@ TEST(Tavik1, PlansItsStateFromTheWindow)
 
 TEST(Tavik1, ContentBeyondTheBlocksCountIsRefused)
 {
-    Tavik1Coder *Coder = nullptr;
-    Tavik1Sizes(&Coder, 4, 1);
+    struct Owner
+    {
+        Tavik1Coder *Coder;
+    } *Block = nullptr;
+    Tavik1Sizes(MultiAllocPointer(&Block, sizeof(Owner)), 0, 4, 1);
     ASSERT_NE(EndMultiAlloc(__FILE__, __LINE__), nullptr);
+    Tavik1Coder *Coder = Block->Coder;
     Tavik1Start(Coder, 1);
     uint8 Input[4 + CompressorInputPadding] = {1, 2, 3, 4};
     EXPECT_TRUE(Tavik1CompressBlock(Coder, 4, Input));
@@ -113,6 +101,6 @@ TEST(Tavik1, ContentBeyondTheBlocksCountIsRefused)
     EXPECT_EQ(Tavik1Finish(Coder, &Stored), 0u);
     EXPECT_EQ(Stored, nullptr);
     Tavik1ReleaseOutput(Coder);
-    TessomDeallocate(Coder);
+    TessomDeallocate(Block);
 }
 } // namespace

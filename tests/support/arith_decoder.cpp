@@ -93,12 +93,9 @@ void ResetArithModelMirror(ArithModelMirror *Model, uint32 A, uint32 N)
 {
     Model->SymbolCount = A + 1;
     Model->MaxSlots = N;
-    Model->Count.assign(N + 1, 0);
-    Model->SlotSymbol.assign(N + 1, 0);
-    Model->SymbolSlot.assign(A + 1, 0);
-    Model->Count[0] = 3;
+    ResetMirrorSlots(&Model->Slots, A + 1, N);
+    Model->Slots.Count[0] = 3;
     Model->Total = 3;
-    Model->Unique = 0;
 }
 
 // Bucket size for M slots (0: none): the power of two leaving the smallest
@@ -127,111 +124,73 @@ static uint32 BucketSizeFor(uint32 M)
     return Best;
 }
 
-static void AssignSlot(ArithModelMirror *Model, uint32 Slot, uint32 Symbol)
-{
-    Model->SlotSymbol[Slot] = Symbol;
-    Model->SymbolSlot[Symbol] = Slot;
-}
-
+// Halves the counts, drops rare slots, and moves the most frequent one to
+// the start of the last bucket (or the tail) the bucket layout chosen for
+// the slots before the rescale would scan.
 static void RescaleMirror(ArithModelMirror *Model)
 {
-    std::vector<uint32> &Count = Model->Count;
-    uint32 BucketSize = BucketSizeFor(Model->Unique + 1);
+    MirrorSlots &Slots = Model->Slots;
+    uint32 BucketSize = BucketSizeFor(Slots.Unique + 1);
     uint32 BucketLimit = 15 * BucketSize;
-    Count[0] /= 2;
-    uint32 Largest = 0, LargestSlot = 0;
-    uint32 Slot = 1;
-    while (Slot <= Model->Unique)
-    {
-        if (Count[Slot] < 2)
-        {
-            uint32 Last = Model->Unique--;
-            Model->SymbolSlot[Model->SlotSymbol[Slot]] = 0;
-            if (Slot == Last)
-            {
-                Count[Slot] = 0;
-                break;
-            }
-            Count[Slot] = Count[Last];
-            Count[Last] = 0;
-            AssignSlot(Model, Slot, Model->SlotSymbol[Last]);
-            continue;
-        }
-        Count[Slot] /= 2;
-        if (Count[Slot] > Largest)
-        {
-            Largest = Count[Slot];
-            LargestSlot = Slot;
-        }
-        ++Slot;
-    }
+    Slots.Count[0] /= 2;
+    uint32 Largest = HalveMirrorSlots(&Slots);
     if (Largest != 0)
     {
-        uint32 Target = BucketLimit;
-        if (Model->Unique < BucketLimit)
-        {
-            Target = Model->Unique / BucketSize * BucketSize;
-        }
+        uint32 Target = Slots.Unique < BucketLimit ? Slots.Unique / BucketSize * BucketSize : BucketLimit;
         Target = std::max(Target, 1u);
-        if (Target != LargestSlot)
+        if (Target != Largest)
         {
-            std::swap(Count[LargestSlot], Count[Target]);
-            uint32 SymbolA = Model->SlotSymbol[LargestSlot], SymbolB = Model->SlotSymbol[Target];
-            AssignSlot(Model, LargestSlot, SymbolB);
-            AssignSlot(Model, Target, SymbolA);
+            SwapMirrorSlots(&Slots, Largest, Target);
         }
     }
-    if (Model->Unique < Model->MaxSlots && Count[0] == 0)
+    if (Slots.Unique < Model->MaxSlots && Slots.Count[0] == 0)
     {
-        Count[0] = 2;
+        Slots.Count[0] = 2;
     }
-    Model->Total = 0;
-    for (uint32 Index = 0; Index <= Model->Unique; ++Index)
-    {
-        Model->Total += Count[Index];
-    }
+    Model->Total = SumMirrorCounts(Slots);
 }
 
 bool DecodeArithModelSymbol(ArithModelMirror *Model, ArithDecoder *Decoder, uint32 Alphabet, uint32 *Symbol)
 {
+    MirrorSlots &Slots = Model->Slots;
     if (Model->Total >= 16384)
     {
         RescaleMirror(Model);
     }
     uint32 Target = ArithDecodeTarget(Decoder, Model->Total);
     uint32 Slot = 0, Cum = 0;
-    while (Slot < Model->Unique && Cum + Model->Count[Slot] <= Target)
+    while (Slot < Slots.Unique && Cum + Slots.Count[Slot] <= Target)
     {
-        Cum += Model->Count[Slot++];
+        Cum += Slots.Count[Slot++];
     }
-    if (!Decoder->Error.empty() || Cum + Model->Count[Slot] <= Target)
+    if (!Decoder->Error.empty() || Cum + Slots.Count[Slot] <= Target)
     {
         Decoder->Error = Decoder->Error.empty() ? "arithmetic model: target beyond the last slot" : Decoder->Error;
         return false;
     }
-    ArithDecodeNarrow(Decoder, Cum, Model->Count[Slot], Model->Total);
-    ++Model->Count[Slot];
+    ArithDecodeNarrow(Decoder, Cum, Slots.Count[Slot], Model->Total);
+    ++Slots.Count[Slot];
     ++Model->Total;
     if (Slot != 0)
     {
-        *Symbol = Model->SlotSymbol[Slot];
+        *Symbol = Slots.SlotSymbol[Slot];
         return Decoder->Error.empty();
     }
 
     *Symbol = ArithDecodeUniform(Decoder, Alphabet);
-    if (*Symbol >= Model->SymbolCount || Model->SymbolSlot[*Symbol] != 0 || Model->Unique >= Model->MaxSlots)
+    if (*Symbol >= Model->SymbolCount || Slots.SymbolSlot[*Symbol] != 0 || Slots.Unique >= Model->MaxSlots)
     {
         Decoder->Error = "arithmetic model: escape to a symbol that is not new";
         return false;
     }
-    Slot = ++Model->Unique;
-    AssignSlot(Model, Slot, *Symbol);
-    Model->Count[Slot] = 2;
+    Slot = ++Slots.Unique;
+    AssignMirrorSlot(&Slots, Slot, *Symbol);
+    Slots.Count[Slot] = 2;
     Model->Total += 2;
-    if (Model->Unique == Model->MaxSlots)
+    if (Slots.Unique == Model->MaxSlots)
     {
-        Model->Total -= Model->Count[0];
-        Model->Count[0] = 0;
+        Model->Total -= Slots.Count[0];
+        Slots.Count[0] = 0;
     }
     return Decoder->Error.empty();
 }

@@ -6,6 +6,7 @@
 // adaptive model A, written from the stream's description alone.
 
 #include "rt/tessom_types.h"
+#include "tests/support/model_mirror_slots.h"
 
 #include <string>
 #include <vector>
@@ -31,10 +32,8 @@ struct ArithModelMirror
 {
     uint32 SymbolCount = 0; // A + 1
     uint32 MaxSlots = 0;
-    uint32 Total = 0, Unique = 0;
-    std::vector<uint32> Count;      // per slot, 0 is the escape
-    std::vector<uint32> SlotSymbol; // per slot
-    std::vector<uint32> SymbolSlot; // per symbol, 0 for none
+    uint32 Total = 0;
+    MirrorSlots Slots;
 };
 
 void ResetArithModelMirror(ArithModelMirror *Model, uint32 A, uint32 N);

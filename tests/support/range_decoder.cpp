@@ -97,86 +97,46 @@ void ResetRangeModelMirror(RangeModelMirror *Model, uint32 A, uint32 N)
 {
     Model->SymbolCount = A + 1;
     Model->MaxSlots = N;
-    Model->Count.assign(N + 1, 0);
-    Model->SlotSymbol.assign(N + 1, 0);
-    Model->SymbolSlot.assign(A + 1, 0);
+    ResetMirrorSlots(&Model->Slots, A + 1, N);
     Model->Cum.assign(N + 2, TableTotal);
     Model->Cum[0] = 0;
-    Model->Count[0] = 4;
+    Model->Slots.Count[0] = 4;
     Model->Total = 4;
     Model->NextRebuild = 8;
     Model->Interval = 4;
     Model->RescaleLimit = std::clamp(32 * A, 256u, 15160u);
     Model->MaxInterval = 2 * A < 128 ? 128 : std::min(2 * A, Model->RescaleLimit / 2 - 32);
-    Model->Unique = 0;
     Model->Tabled = 0;
 }
 
-static void AssignSlot(RangeModelMirror *Model, uint32 Slot, uint32 Symbol)
-{
-    Model->SlotSymbol[Slot] = Symbol;
-    Model->SymbolSlot[Symbol] = Slot;
-}
-
+// Halves the counts, drops rare slots and moves the most frequent one last.
 static void RescaleMirror(RangeModelMirror *Model)
 {
-    std::vector<uint32> &Count = Model->Count;
-    Count[0] /= 2;
-    uint32 Largest = 0, LargestSlot = 0;
-    uint32 Slot = 1;
-    while (Slot <= Model->Unique)
+    MirrorSlots &Slots = Model->Slots;
+    Slots.Count[0] /= 2;
+    uint32 Largest = HalveMirrorSlots(&Slots);
+    if (Largest != 0 && Largest != Slots.Unique)
     {
-        if (Count[Slot] < 2)
-        {
-            uint32 Last = Model->Unique--;
-            Model->SymbolSlot[Model->SlotSymbol[Slot]] = 0;
-            if (Slot == Last)
-            {
-                Count[Slot] = 0;
-                break;
-            }
-            Count[Slot] = Count[Last];
-            Count[Last] = 0;
-            AssignSlot(Model, Slot, Model->SlotSymbol[Last]);
-            continue; // look at the moved slot again
-        }
-        Count[Slot] /= 2;
-        if (Count[Slot] > Largest)
-        {
-            Largest = Count[Slot];
-            LargestSlot = Slot;
-        }
-        ++Slot;
+        SwapMirrorSlots(&Slots, Largest, Slots.Unique);
     }
-    uint32 Last = Model->Unique;
-    if (Largest != 0 && LargestSlot != Last)
+    if (Slots.Unique < Model->MaxSlots && Slots.Count[0] == 0)
     {
-        std::swap(Count[LargestSlot], Count[Last]);
-        uint32 SymbolA = Model->SlotSymbol[LargestSlot], SymbolB = Model->SlotSymbol[Last];
-        AssignSlot(Model, LargestSlot, SymbolB);
-        AssignSlot(Model, Last, SymbolA);
+        Slots.Count[0] = 1;
     }
-    if (Model->Unique < Model->MaxSlots && Count[0] == 0)
-    {
-        Count[0] = 1;
-    }
-    Model->Total = 0;
-    for (uint32 Index = 0; Index <= Model->Unique; ++Index)
-    {
-        Model->Total += Count[Index];
-    }
+    Model->Total = SumMirrorCounts(Slots);
 }
 
 static void RebuildMirror(RangeModelMirror *Model)
 {
+    const MirrorSlots &Slots = Model->Slots;
     uint32 Scale = 0x20000 / Model->Total;
     Model->Cum[0] = 0;
-    for (uint32 Slot = 0; Slot <= Model->Unique; ++Slot)
+    for (uint32 Slot = 0; Slot <= Slots.Unique; ++Slot)
     {
-        Model->Cum[Slot + 1] = Model->Cum[Slot] + ((Model->Count[Slot] * Scale) >> 3);
+        Model->Cum[Slot + 1] = Model->Cum[Slot] + ((Slots.Count[Slot] * Scale) >> 3);
     }
-    Model->Cum[Model->Unique + 1] = TableTotal;
-    Model->Tabled = Model->Unique;
+    Model->Cum[Slots.Unique + 1] = TableTotal;
+    Model->Tabled = Slots.Unique;
     bool Doubles = 2 * Model->Interval <= Model->MaxInterval;
     Model->Interval = Doubles ? 2 * Model->Interval : Model->Interval;
     Model->NextRebuild = Model->Total + (Doubles ? Model->Interval : Model->MaxInterval);
@@ -184,6 +144,7 @@ static void RebuildMirror(RangeModelMirror *Model)
 
 bool DecodeRangeModelSymbol(RangeModelMirror *Model, RangeDecoder *Decoder, uint32 Alphabet, uint32 *Symbol)
 {
+    MirrorSlots &Slots = Model->Slots;
     if (Model->Total >= Model->NextRebuild)
     {
         if (Model->NextRebuild >= Model->RescaleLimit)
@@ -196,7 +157,7 @@ bool DecodeRangeModelSymbol(RangeModelMirror *Model, RangeDecoder *Decoder, uint
     auto Bounds = Model->Cum.begin();
     uint32 Slot = (uint32)(std::upper_bound(Bounds, Bounds + Model->Tabled + 2, Target) - Bounds) - 1;
     RangeDecodeNarrow(Decoder, TableBits, Model->Cum[Slot], Model->Cum[Slot + 1] - Model->Cum[Slot]);
-    ++Model->Count[Slot];
+    ++Slots.Count[Slot];
     ++Model->Total;
     if (!Decoder->Error.empty())
     {
@@ -204,33 +165,35 @@ bool DecodeRangeModelSymbol(RangeModelMirror *Model, RangeDecoder *Decoder, uint
     }
     if (Slot != 0)
     {
-        *Symbol = Model->SlotSymbol[Slot];
+        *Symbol = Slots.SlotSymbol[Slot];
         return true;
     }
 
-    uint32 Untabled = Model->Unique - Model->Tabled;
+    // The escape: a slot newer than the table (flag 1 and its index), or a
+    // new symbol (flag 0 when there are such slots, then the symbol).
+    uint32 Untabled = Slots.Unique - Model->Tabled;
     if (Untabled != 0 && RangeDecodeUniformShift(Decoder, 1) == 1)
     {
         Slot = Model->Tabled + 1 + RangeDecodeUniform(Decoder, Untabled);
-        *Symbol = Model->SlotSymbol[Slot];
+        *Symbol = Slots.SlotSymbol[Slot];
     }
     else
     {
         *Symbol = RangeDecodeUniform(Decoder, Alphabet);
-        if (*Symbol >= Model->SymbolCount || Model->SymbolSlot[*Symbol] != 0 || Model->Unique >= Model->MaxSlots)
+        if (*Symbol >= Model->SymbolCount || Slots.SymbolSlot[*Symbol] != 0 || Slots.Unique >= Model->MaxSlots)
         {
             Decoder->Error = "range model: escape to a symbol that is not new";
             return false;
         }
-        Slot = ++Model->Unique;
-        AssignSlot(Model, Slot, *Symbol);
-        if (Model->Unique == Model->MaxSlots)
+        Slot = ++Slots.Unique;
+        AssignMirrorSlot(&Slots, Slot, *Symbol);
+        if (Slots.Unique == Model->MaxSlots)
         {
-            Model->Total -= Model->Count[0];
-            Model->Count[0] = 0;
+            Model->Total -= Slots.Count[0];
+            Slots.Count[0] = 0;
         }
     }
-    Model->Count[Slot] += 2;
+    Slots.Count[Slot] += 2;
     Model->Total += 2;
     return Decoder->Error.empty();
 }

@@ -6,6 +6,7 @@
 // is bounded; the first inconsistency sets Error and stops the decode.
 
 #include "rt/tessom_types.h"
+#include "tests/support/model_mirror_slots.h"
 
 #include <string>
 #include <vector>
@@ -34,11 +35,9 @@ struct RangeModelMirror
     uint32 SymbolCount = 0; // A + 1
     uint32 MaxSlots = 0;
     uint32 Total = 0, NextRebuild = 0, Interval = 0, MaxInterval = 0, RescaleLimit = 0;
-    uint32 Unique = 0, Tabled = 0;
-    std::vector<uint32> Count;      // per slot, 0 is the escape
-    std::vector<uint32> SlotSymbol; // per slot
-    std::vector<uint32> SymbolSlot; // per symbol, 0 for none
-    std::vector<uint32> Cum;        // table bounds, slots 0 .. Tabled + 1
+    uint32 Tabled = 0;
+    MirrorSlots Slots;
+    std::vector<uint32> Cum; // table bounds, slots 0 .. Tabled + 1
 };
 
 void ResetRangeModelMirror(RangeModelMirror *Model, uint32 A, uint32 N);

@@ -3,26 +3,30 @@
 #include "tests/support/range_decoder.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
 const uint32 Window = 0x3FFFF;
-const uint32 LengthAlphabet = 65;
 
+// Fresh models of one content: four literal models chosen by position,
+// one length model per previous symbol, and the distance models (low two
+// bits, high bits, and the middle byte in the model of the high bits).
 struct Tavik1Models
 {
-    RangeModelMirror Literal[4];
-    RangeModelMirror Length[65];
+    RangeDecoder *Decoder;
+    RangeModelMirror Literals[4];
+    RangeModelMirror Lengths[65];
     RangeModelMirror DistLow, DistHigh;
     RangeModelMirror DistMid[256];
 
-    Tavik1Models()
+    explicit Tavik1Models(RangeDecoder *Stream) : Decoder(Stream)
     {
-        for (RangeModelMirror &Model : Literal)
+        for (RangeModelMirror &Model : Literals)
         {
             ResetRangeModelMirror(&Model, 255, 256);
         }
-        for (RangeModelMirror &Model : Length)
+        for (RangeModelMirror &Model : Lengths)
         {
             ResetRangeModelMirror(&Model, 64, 65);
         }
@@ -33,75 +37,29 @@ struct Tavik1Models
             ResetRangeModelMirror(&Model, 255, 256);
         }
     }
-};
 
-bool Fail(std::string *Error, const std::string &Text)
-{
-    *Error = Text;
-    return false;
-}
-
-bool DecodeContent(RangeDecoder *Decoder, uint32 Size, uint8 *Out, std::string *Error,
-                   std::vector<DecodedToken> *Tokens)
-{
-    Tavik1Models Models;
-    uint32 Position = 0;
-    uint32 Context = 0;
-    while (Position < Size)
+    bool Length(uint32 Context, uint32 *Symbol)
     {
-        uint32 Symbol;
-        if (!DecodeRangeModelSymbol(&Models.Length[Context], Decoder, LengthAlphabet, &Symbol))
-        {
-            return Fail(Error, Decoder->Error);
-        }
-        if (Symbol == 0)
-        {
-            uint32 Byte;
-            if (!DecodeRangeModelSymbol(&Models.Literal[Position & 3], Decoder, 256, &Byte))
-            {
-                return Fail(Error, Decoder->Error);
-            }
-            Out[Position++] = (uint8)Byte;
-            Context = 0;
-            if (Tokens)
-            {
-                Tokens->push_back(LiteralToken((uint8)Byte));
-            }
-            continue;
-        }
-        uint32 Length = LengthOfMatchCode(Symbol - 1);
+        return DecodeRangeModelSymbol(&Lengths[Context], Decoder, 65, Symbol);
+    }
+    bool Literal(uint32 Position, uint32 *Byte)
+    {
+        return DecodeRangeModelSymbol(&Literals[Position & 3], Decoder, 256, Byte);
+    }
+    bool Distance(uint32 Position, uint32 *Distance)
+    {
         uint32 Seen = std::min(Position, Window);
         uint32 HighAlphabet = (Seen >> 10) + 1;
         uint32 MidAlphabet = Seen < 1024 ? (Seen >> 2) + 1 : 256;
         uint32 Low, High, Mid;
-        if (!DecodeRangeModelSymbol(&Models.DistLow, Decoder, 4, &Low) ||
-            !DecodeRangeModelSymbol(&Models.DistHigh, Decoder, HighAlphabet, &High) ||
-            !DecodeRangeModelSymbol(&Models.DistMid[High], Decoder, MidAlphabet, &Mid))
-        {
-            return Fail(Error, Decoder->Error);
-        }
-        uint32 Distance = ((High << 10) | (Mid << 2) | Low) + 1;
-        if (Distance > Position)
-        {
-            return Fail(Error, "match distance " + std::to_string(Distance) + " beyond position " +
-                                   std::to_string(Position));
-        }
-        if (Length > Size - Position)
-        {
-            return Fail(Error, "match length " + std::to_string(Length) + " beyond the content");
-        }
-        for (uint32 Index = 0; Index < Length; ++Index, ++Position)
-        {
-            Out[Position] = Out[Position - Distance];
-        }
-        Context = Symbol;
-        if (Tokens)
-        {
-            Tokens->push_back(MatchToken(Length, Distance));
-        }
+        bool Ok = DecodeRangeModelSymbol(&DistLow, Decoder, 4, &Low) &&
+                  DecodeRangeModelSymbol(&DistHigh, Decoder, HighAlphabet, &High) &&
+                  DecodeRangeModelSymbol(&DistMid[High], Decoder, MidAlphabet, &Mid);
+        *Distance = ((High << 10) | (Mid << 2) | Low) + 1;
+        return Ok;
     }
-    return true;
-}
+    const std::string &Error() const { return Decoder->Error; }
+};
 } // namespace
 
 bool DecodeTavik1Block(const uint8 *Block, uint32 BlockSize, const std::vector<uint32> &ContentSizes,
@@ -110,20 +68,20 @@ bool DecodeTavik1Block(const uint8 *Block, uint32 BlockSize, const std::vector<u
     uint64 HeaderBytes = 12 * (uint64)ContentSizes.size();
     if (BlockSize < HeaderBytes + 4)
     {
-        return Fail(Error, "block too small for its content headers and stream");
+        *Error = "block too small for its content headers and stream";
+        return false;
     }
-    uint64 Total = 0;
-    for (uint32 Size : ContentSizes)
+    if (!SizeDecodedBlock(ContentSizes, Output, Error))
     {
-        Total += Size;
+        return false;
     }
-    Output->assign(Total, 0);
     RangeDecoder Decoder;
     BeginRangeDecoder(&Decoder, Block + HeaderBytes, BlockSize - (uint32)HeaderBytes);
     uint8 *Out = Output->data();
     for (uint32 Size : ContentSizes)
     {
-        if (!DecodeContent(&Decoder, Size, Out, Error, Tokens))
+        std::unique_ptr<Tavik1Models> Models(new Tavik1Models(&Decoder));
+        if (!DecodeTavikContent(Models.get(), Size, Out, Error, Tokens))
         {
             return false;
         }

@@ -1,61 +1,59 @@
 #include "tests/support/tavik_test_codec.h"
 
+#include "rt/tessom_file_codecs.h"
 #include "rt/tessom_memory.h"
-#include "rt/tessom_tavik0.h"
-#include "rt/tessom_tavik1.h"
 #include "tests/support/tavik0_decoder.h"
 #include "tests/support/tavik1_decoder.h"
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstring>
 
 namespace
 {
-template <typename Coder, typename Sizes, typename Start, typename Compress, typename Finish, typename Release>
-Bytes RunCoder(const std::vector<Bytes> &Contents, uint8 Padding, uint32 Offset, uint32 PlanBytes, Sizes SizesOf, Start StartOf,
-               Compress CompressOf, Finish FinishOf, Release ReleaseOf)
+// The record the coder hangs from, as the file compressor's own does.
+struct CoderOwner
+{
+    void *Coder;
+};
+} // namespace
+
+Bytes CompressTavik(TavikKind Kind, const std::vector<Bytes> &Contents, uint8 Padding, uint32 Offset,
+                    uint32 PlanBytes)
 {
     uint32 Total = 0;
     for (const Bytes &Content : Contents)
     {
         Total += (uint32)Content.size();
     }
-    Coder *Block = nullptr;
-    SizesOf(&Block, PlanBytes ? PlanBytes : Total, (int32)Contents.size());
+    int32 Count = (int32)Contents.size();
+    CoderOwner *Owner = nullptr;
+    int32 OwnerOffset = MultiAllocPointer(&Owner, sizeof(CoderOwner));
+    PlanFileCodec(Kind, OwnerOffset, offsetof(CoderOwner, Coder), PlanBytes ? PlanBytes : Total, Count);
     if (!EndMultiAlloc(__FILE__, __LINE__))
     {
         return Bytes();
     }
-    StartOf(Block, (int32)Contents.size());
+    StartFileCodec(Kind, Owner->Coder, Count);
+    bool Coded = true;
     for (const Bytes &Content : Contents)
     {
-        std::vector<uint32> Words((Offset + Content.size() + CompressorInputPadding + 3) / 4 + 1);
-        uint8 *Input = (uint8 *)Words.data() + Offset;
+        std::vector<uint32> Words((Offset + Content.size() + FileCodecInputPadding(Kind) + 3) / 4 + 1);
         memset(Words.data(), Padding, Words.size() * 4);
+        uint8 *Input = (uint8 *)Words.data() + Offset;
         if (!Content.empty())
         {
             memcpy(Input, Content.data(), Content.size());
         }
-        CompressOf(Block, (uint32)Content.size(), Input);
+        Coded = CompressFileCodecBlock(Kind, Owner->Coder, (uint32)Content.size(), Input) && Coded;
     }
-    uint8 *Stored = nullptr;
-    uint32 Size = FinishOf(Block, &Stored);
-    Bytes Result(Stored, Stored + Size);
-    ReleaseOf(Block);
-    TessomDeallocate(Block);
+    const uint8 *Stored = nullptr;
+    uint32 Size = FinishFileCodec(Kind, Owner->Coder, &Stored);
+    Bytes Result = Coded && Stored ? Bytes(Stored, Stored + Size) : Bytes();
+    ReleaseFileCodec(Kind, Owner->Coder);
+    TessomDeallocate(Owner);
     return Result;
-}
-} // namespace
-
-Bytes CompressTavik(TavikKind Kind, const std::vector<Bytes> &Contents, uint8 Padding, uint32 Offset,
-                    uint32 PlanBytes)
-{
-    if (Kind == TavikKind0)
-    {
-        return RunCoder<Tavik0Coder>(Contents, Padding, Offset, PlanBytes, Tavik0Sizes, Tavik0Start, Tavik0CompressBlock,
-                                     Tavik0Finish, Tavik0ReleaseOutput);
-    }
-    return RunCoder<Tavik1Coder>(Contents, Padding, Offset, PlanBytes, Tavik1Sizes, Tavik1Start, Tavik1CompressBlock,
-                                 Tavik1Finish, Tavik1ReleaseOutput);
 }
 
 bool DecodeTavik(TavikKind Kind, const Bytes &Block, const std::vector<uint32> &Sizes, std::vector<Bytes> *Contents,
@@ -76,4 +74,20 @@ bool DecodeTavik(TavikKind Kind, const Bytes &Block, const std::vector<uint32> &
         At += Size;
     }
     return true;
+}
+
+std::vector<DecodedToken> TavikTokensOf(TavikKind Kind, const Bytes &Content)
+{
+    Bytes Block = CompressTavik(Kind, {Content});
+    std::vector<Bytes> Out;
+    std::string Error;
+    std::vector<DecodedToken> Tokens;
+    EXPECT_TRUE(DecodeTavik(Kind, Block, {(uint32)Content.size()}, &Out, &Error, &Tokens)) << Error;
+    EXPECT_EQ(Out, std::vector<Bytes>{Content});
+    return Tokens;
+}
+
+Bytes TextBytes(const std::string &Text)
+{
+    return Bytes(Text.begin(), Text.end());
 }

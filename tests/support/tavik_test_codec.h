@@ -30,4 +30,10 @@ Bytes CompressTavik(TavikKind Kind, const std::vector<Bytes> &Contents, uint8 Pa
 bool DecodeTavik(TavikKind Kind, const Bytes &Block, const std::vector<uint32> &Sizes, std::vector<Bytes> *Contents,
                  std::string *Error, std::vector<DecodedToken> *Tokens = nullptr);
 
+// The tokens of one content coded alone, checked to decode to it (a failure
+// is reported to the running test).
+std::vector<DecodedToken> TavikTokensOf(TavikKind Kind, const Bytes &Content);
+
+Bytes TextBytes(const std::string &Text);
+
 #endif
