@@ -5,18 +5,30 @@
 
 const real32 NormalizeCutoff = 0.00001f;
 
-// ---------------------------------------------------------------- 3-vectors
+// Internal forms of the small vector operations, so that calls within this
+// file inline even in position-independent builds.
+static inline real32 Dot3(const real32 *A, const real32 *B)
+{
+    return A[0] * B[0] + A[1] * B[1] + A[2] * B[2];
+}
 
-void VectorScale3(real32 *V, real32 S)
+static inline void Scale3(real32 *V, real32 S)
 {
     V[0] *= S;
     V[1] *= S;
     V[2] *= S;
 }
 
+// ---------------------------------------------------------------- 3-vectors
+
+void VectorScale3(real32 *V, real32 S)
+{
+    Scale3(V, S);
+}
+
 real32 InnerProduct3(const real32 *A, const real32 *B)
 {
-    return A[0] * B[0] + A[1] * B[1] + A[2] * B[2];
+    return Dot3(A, B);
 }
 
 void VectorCrossProduct3(real32 *Result, const real32 *A, const real32 *B)
@@ -28,31 +40,31 @@ void VectorCrossProduct3(real32 *Result, const real32 *A, const real32 *B)
 
 real32 VectorLengthSquared3(const real32 *V)
 {
-    return InnerProduct3(V, V);
+    return Dot3(V, V);
 }
 
 real32 VectorLength3(const real32 *V)
 {
-    return std::sqrt(VectorLengthSquared3(V));
+    return std::sqrt(Dot3(V, V));
 }
 
 real32 Normalize3(real32 *V)
 {
-    real32 Length = VectorLength3(V);
-    VectorScale3(V, 1.0f / Length);
+    real32 Length = std::sqrt(Dot3(V, V));
+    Scale3(V, 1.0f / Length);
     return Length;
 }
 
 real32 NormalizeOrZero3(real32 *V)
 {
-    real32 Length = VectorLength3(V);
+    real32 Length = std::sqrt(Dot3(V, V));
     if (Length > NormalizeCutoff)
     {
-        VectorScale3(V, 1.0f / Length);
+        Scale3(V, 1.0f / Length);
     }
     else
     {
-        VectorZero3(V);
+        V[0] = V[1] = V[2] = 0.0f;
     }
     return Length;
 }

@@ -15,27 +15,18 @@ static const char *const StandardComponentNames[] = {
     "Position", "Normal", "Tangent", "Binormal", "TangentBinormalCross", "BoneIndices", "BoneWeights",
 };
 
-static constexpr MemberDefinition Member(uint32 Kind, const char *Name, int32 Width)
-{
-    return MemberDefinition{Kind, Name, 0, Width, {0, 0, 0, 0}};
-}
-
-static constexpr MemberDefinition Real(const char *Name, int32 Width)
-{
-    return Member(Real32Member, Name, Width);
-}
-
-#define P Real("Position", 3)
-#define N Real("Normal", 3)
-#define T Real("Tangent", 3)
-#define B Real("Binormal", 3)
-#define C Real("TangentBinormalCross", 3)
-#define UV2 Real("TextureCoordinates0", 2)
-#define UV3 Real("TextureCoordinates0", 3)
-#define I1 Member(UInt32Member, "BoneIndices", 1)
-#define W2 Member(NormalUInt8Member, "BoneWeights", 2), Member(UInt8Member, "BoneIndices", 2)
-#define W4 Member(NormalUInt8Member, "BoneWeights", 4), Member(UInt8Member, "BoneIndices", 4)
-#define END Member(EndMember, 0, 0)
+// The members of the predefined layouts, as short names for the tables.
+#define P DefineMember(Real32Member, "Position", 0, 3)
+#define N DefineMember(Real32Member, "Normal", 0, 3)
+#define T DefineMember(Real32Member, "Tangent", 0, 3)
+#define B DefineMember(Real32Member, "Binormal", 0, 3)
+#define C DefineMember(Real32Member, "TangentBinormalCross", 0, 3)
+#define UV2 DefineMember(Real32Member, "TextureCoordinates0", 0, 2)
+#define UV3 DefineMember(Real32Member, "TextureCoordinates0", 0, 3)
+#define I1 DefineMember(UInt32Member, "BoneIndices", 0, 1)
+#define W2 DefineMember(NormalUInt8Member, "BoneWeights", 0, 2), DefineMember(UInt8Member, "BoneIndices", 0, 2)
+#define W4 DefineMember(NormalUInt8Member, "BoneWeights", 0, 4), DefineMember(UInt8Member, "BoneIndices", 0, 4)
+#define END DefineMember(EndMember)
 
 const MemberDefinition PositionLayout[] = {P, END};
 static const MemberDefinition Layout2[] = {P, UV2, END};
@@ -182,7 +173,7 @@ void CopyVertex(const vertex_data *VertexData, int32 VertexIndex, const MemberDe
 // built per call, so the writers are reentrant.
 static void MergeComponent(const MemberDefinition *VertexType, void *Vertex, const char *Name, const real32 *Value)
 {
-    const MemberDefinition Single[] = {Real(Name, 3), Member(EndMember, 0, 0)};
+    const MemberDefinition Single[] = {DefineMember(Real32Member, Name, 0, 3), DefineMember(EndMember)};
     MergeObject(Single, Value, VertexType, Vertex);
 }
 

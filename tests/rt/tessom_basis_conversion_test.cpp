@@ -4,8 +4,8 @@
 #include "rt/tessom_object_types.h"
 #include "rt/tessom_transform.h"
 #include "rt/tessom_vertex_data.h"
-#include "tests/rt/captured_log.h"
 #include "tests/rt/math_test_helpers.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -58,12 +58,11 @@ TEST(ComputeBasisConversion, WithoutArtToolInfoLogsAndWritesNothing)
     FileInfo File;
     std::memset(&File, 0, sizeof(File));
     real32 Affine3[3] = {7, 7, 7}, L[9] = {7}, InverseL[9] = {7};
-    CapturedLog Log;
+    LogCapture Log;
     EXPECT_FALSE(ComputeBasisConversion(&File, 1.0f, Zero3, AxisX, AxisY, AxisZ, Affine3, L, InverseL));
-    ASSERT_EQ(1u, Log.Messages.size());
-    EXPECT_EQ("FileInfo.ArtToolInfo is not allowed to be 0", Log.Body(0));
-    EXPECT_EQ(LogError, Log.Messages[0].Type);
-    EXPECT_EQ(LogOriginBasisConversion, Log.Messages[0].Origin);
+    ASSERT_EQ(1u, Log.Messages().size());
+    EXPECT_EQ(1, Log.CountContaining(LogError, "): FileInfo.ArtToolInfo is not allowed to be 0"));
+    EXPECT_EQ(LogOriginBasisConversion, Log.Messages()[0].Origin);
     EXPECT_EQ(7.0f, Affine3[0]);
     EXPECT_EQ(7.0f, L[0]);
 }

@@ -1,7 +1,7 @@
 #include "rt/tessom_tri_topology.h"
 
 #include "rt/tessom_object_types.h"
-#include "tests/rt/captured_log.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -147,15 +147,14 @@ TEST(ConvertIndexWidth, InPlaceConversionKeepsEveryIndex)
 
 TEST(ConvertIndexWidth, RefusesUnsupportedWidths)
 {
-    CapturedLog Log;
+    LogCapture Log;
     uint8 From[4] = {1, 2, 3, 4}, To[4] = {9, 9, 9, 9};
     ConvertIndexWidth(1, 4, From, 3, To);
     ConvertIndexWidth(1, 0, From, 2, To);
-    ASSERT_EQ(2u, Log.Messages.size());
-    EXPECT_EQ("Illegal value for ToBytesPerIndex (3)", Log.Body(0));
-    EXPECT_EQ("Illegal value for FromBytesPerIndex (0)", Log.Body(1));
-    EXPECT_EQ(LogError, Log.Messages[0].Type);
-    EXPECT_EQ(LogOriginTriTopology, Log.Messages[0].Origin);
+    ASSERT_EQ(2u, Log.Messages().size());
+    EXPECT_EQ(1, Log.CountContaining(LogError, "): Illegal value for ToBytesPerIndex (3)"));
+    EXPECT_EQ(1, Log.CountContaining(LogError, "): Illegal value for FromBytesPerIndex (0)"));
+    EXPECT_EQ(LogOriginTriTopology, Log.Messages()[0].Origin);
     EXPECT_EQ(9, To[0]);
 }
 

@@ -4,6 +4,7 @@
 #include "rt/tessom_string.h"
 #include "rt/tessom_string_table.h"
 #include "rt/tessom_transform.h"
+#include "tests/support/allocation_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -126,20 +127,17 @@ TEST_F(VariantBuilderTest, FinishWithoutMemoryOnlyFrees)
     EXPECT_FALSE(VariantBuilderFinish(0, 0, &Type, 0, &Object));
 }
 
-void *FailingAllocate(const char *, int32, uint32, uint32)
-{
-    return 0;
-}
-
 TEST_F(VariantBuilderTest, AFailedNodeAllocationDropsThatMember)
 {
     VariantBuilder *Builder = CreateVariantBuilder(Strings);
     InternString(Strings, "Lost");  // so that interning needs no block while allocation fails
     VariantBuilderAddInt32(Builder, "Kept", 1);
-    AllocationCallbackPair Saved = AllocationCallbacks;
-    AllocationCallbacks.Allocate = FailingAllocate;
-    VariantBuilderAddInt32(Builder, "Lost", 2);
-    AllocationCallbacks = Saved;
+    {
+        AllocationFaults Faults;
+        Faults.FailOnly(0);
+        VariantBuilderAddInt32(Builder, "Lost", 2);
+        EXPECT_TRUE(Faults.Failed());
+    }
     VariantBuilderAddInt32(Builder, "AlsoKept", 3);
     EXPECT_EQ(3 * 32u, VariantBuilderTypeSize(Builder));
     MemberDefinition TypeMemory[3];

@@ -3,8 +3,8 @@
 #include "rt/tessom_math.h"
 #include "rt/tessom_object_types.h"
 #include "rt/tessom_variant_builder.h"
-#include "tests/rt/captured_log.h"
 #include "tests/rt/math_test_helpers.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -117,18 +117,17 @@ TEST(CopyVertex, ConvertsByLayoutAndChecksItsArguments)
     EXPECT_EQ(5.0f, Out[0]);
     EXPECT_FLOAT_EQ(1.0f, Out[5]);
 
-    CapturedLog Log;
+    LogCapture Log;
     std::fill(Out, Out + 8, 9.0f);
     CopyVertex(&Data, 2, PositionNormalUVLayout, Out);
     CopyVertex(&Data, 0, 0, Out);
     CopyVertex(&Data, 0, PositionLayout, 0);
-    ASSERT_EQ(3u, Log.Messages.size());
-    EXPECT_EQ("VertexIndex 2 is out of range [0, 2)", Log.Body(0));
-    EXPECT_EQ("As is not allowed to be 0", Log.Body(1));
-    EXPECT_EQ("Dest is not allowed to be 0", Log.Body(2));
-    for (const CapturedMessage &M : Log.Messages)
+    ASSERT_EQ(3u, Log.Messages().size());
+    EXPECT_EQ(1, Log.CountContaining(LogError, "): VertexIndex 2 is out of range [0, 2)"));
+    EXPECT_EQ(1, Log.CountContaining(LogError, "): As is not allowed to be 0"));
+    EXPECT_EQ(1, Log.CountContaining(LogError, "): Dest is not allowed to be 0"));
+    for (const CapturedLogMessage &M : Log.Messages())
     {
-        EXPECT_EQ(LogError, M.Type);
         EXPECT_EQ(LogOriginVertexData, M.Origin);
     }
     for (real32 Value : Out)
@@ -200,21 +199,20 @@ TEST(EnsureExactOneNorm, MovesEachWeightByAtMostOne)
 
 TEST(EnsureExactOneNorm, RealsAreLeftAndOtherKindsRefused)
 {
-    CapturedLog Log;
+    LogCapture Log;
     real32 Reals[2] = {0.7f, 0.7f};
     MemberDefinition RealWeights = DefineMember(Real32Member, "BoneWeights", 0, 2);
     EnsureExactOneNorm(&RealWeights, Reals);
     EXPECT_EQ(0.7f, Reals[0]);
-    EXPECT_TRUE(Log.Messages.empty());
+    EXPECT_TRUE(Log.Messages().empty());
 
     uint8 Bytes[2] = {200, 100};
     MemberDefinition Plain = DefineMember(UInt8Member, "BoneWeights", 0, 2);
     EnsureExactOneNorm(&Plain, Bytes);
     EXPECT_EQ(200, Bytes[0]);
-    ASSERT_EQ(1u, Log.Messages.size());
-    EXPECT_EQ("EnsureExactOneNorm called on unsupported type 12\n", Log.Body(0));
-    EXPECT_EQ(LogError, Log.Messages[0].Type);
-    EXPECT_EQ(15, Log.Messages[0].Origin);
+    ASSERT_EQ(1u, Log.Messages().size());
+    EXPECT_EQ(1, Log.CountContaining(LogError, "): EnsureExactOneNorm called on unsupported type 12\n"));
+    EXPECT_EQ(15, Log.Messages()[0].Origin);
 }
 
 // Weights as the mesh builder makes them: real weights summing to one,
