@@ -160,8 +160,9 @@ void TransformMesh(mesh *Mesh, const real32 *Affine3, const real32 *L, const rea
     }
 }
 
-// A track group's curves and placement move with the track group builder's
-// conversion; it is called here for every group of the animation.
+// A track group's curves and placement are converted by the track group
+// builder's ApplyBasisToTrackGroup, which belongs here; until the track group
+// builder exists, groups keep their data as it is.
 static void TransformTrackGroup(track_group *Group, const real32 *Affine3, const real32 *L, const real32 *InverseL)
 {
     (void)Group;
