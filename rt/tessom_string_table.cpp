@@ -107,24 +107,32 @@ char *StoreString(StringTable *Table, const char *String)
     return StoreStringBytes(Table, (uint32)StringLength(String), String);
 }
 
+InternedString MakeInternedStringKey(const char *String)
+{
+    InternedString Key = {String ? String : "", 2166136261u};
+    for (const char *Character = Key.Text; *Character; ++Character)
+        Key.Hash = (Key.Hash ^ (uint8)*Character) * 16777619u;
+    return Key;
+}
+
 const char *InternString(StringTable *Table, const char *String)
 {
-    if (!String)
-        String = "";
+    InternedString Key = MakeInternedStringKey(String);
     TreeInsertPath<StringTreeOrder> Path;
-    BalancedTreeNode<StringTreeOrder> *Found = FindTreeNodeOrPath(&Table->Tree, String, &Path);
+    BalancedTreeNode<StringTreeOrder> *Found = FindTreeNodeOrPath(&Table->Tree, Key, &Path);
     if (Found)
-        return Found->Value;
+        return Found->Value.Text;
     BalancedTreeNode<StringTreeOrder> *Node = TakeTreeNode(&Table->Tree);
     if (!Node)
         return 0;
-    char *Copy = StoreString(Table, String);
+    char *Copy = StoreString(Table, Key.Text);
     if (!Copy)
     {
         ReturnTreeNode(&Table->Tree, Node);
         return 0;
     }
-    Node->Value = Copy;
+    Node->Value.Text = Copy;
+    Node->Value.Hash = Key.Hash;
     InsertTreeNodeAt(&Table->Tree, &Path, Node);
     return Copy;
 }

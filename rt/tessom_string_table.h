@@ -8,13 +8,27 @@
 #include "rt/tessom_string.h"
 #include "shared/rtl/contain.h"
 
+// A tree key: the text and its 32-bit FNV-1a hash. The tree orders by hash
+// first, so that a lookup compares whole strings about once instead of at
+// every level; the order is internal and never walked.
+struct InternedString
+{
+    const char *Text;
+    uint32 Hash;
+};
+
 struct StringTreeOrder
 {
-    typedef const char *Payload;
-    typedef const char *Key;
+    typedef InternedString Payload;
+    typedef const InternedString &Key;
     enum { KeepsInsertionOrder = 0 };
-    static int32 Compare(const char *A, const char *B) { return StringDifference(A, B); }
-    static int32 CompareKey(const char *Key, const char *Stored) { return StringDifference(Key, Stored); }
+    static int32 Compare(const InternedString &A, const InternedString &B)
+    {
+        if (A.Hash != B.Hash)
+            return A.Hash < B.Hash ? -1 : 1;
+        return StringDifference(A.Text, B.Text);
+    }
+    static int32 CompareKey(const InternedString &Key, const InternedString &Stored) { return Compare(Key, Stored); }
 };
 
 struct StringBlock
@@ -26,7 +40,7 @@ struct StringBlock
 
 struct StringTable
 {
-    BalancedTree<StringTreeOrder> Tree; // node key: the table's copy
+    BalancedTree<StringTreeOrder> Tree; // node key: the table's copy and its hash
     uint32 BlockSize;                   // 0 in a zeroed record: 4000 on first store
     StringBlock *Blocks;                // current block, older ones behind it
 };
@@ -53,6 +67,9 @@ char *StoreString(StringTable *Table, const char *String);
 // Length bytes of Source (left unset for a null Source) and a terminator in
 // the table's blocks; null when no block can be had.
 char *StoreStringBytes(StringTable *Table, uint32 Length, const char *Source);
+
+// The key that InternString looks String up by.
+InternedString MakeInternedStringKey(const char *String);
 
 // A string block of Size bytes with its cursor at the start; null on failure.
 StringBlock *NewStringBlock(uint32 Size);

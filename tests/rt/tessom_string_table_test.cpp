@@ -98,7 +98,7 @@ TEST(StringTable, FailedStoreInternsNothing)
     AllocationCallbacks.Allocate = [](const char *, int32, uint32, uint32) -> void * { return 0; };
     EXPECT_EQ(nullptr, InternString(Table, "Bone"));
     AllocationCallbacks = Saved;
-    EXPECT_EQ(nullptr, FindTreeNode(&Table->Tree, "Bone"));
+    EXPECT_EQ(nullptr, FindTreeNode(&Table->Tree, MakeInternedStringKey("Bone")));
     const char *Copy = InternString(Table, "Bone");
     ASSERT_NE(nullptr, Copy);
     EXPECT_EQ(Copy, InternString(Table, "Bone"));
