@@ -31,32 +31,42 @@ static void ReportOutOfSpace(void)
     Log(LogError, LogOriginPointerHash, "%s(%d): Out of space in pointer hash table", __FILE__, __LINE__);
 }
 
-void PointerHashInsert(PointerHash *Hash, const void *Key, void *Value)
+bool32 PointerHashInsert(PointerHash *Hash, const void *Key, void *Value)
 {
     PointerHashEntry Entry = {Key, Value};
-    if (!AddTreeNode(&Hash->Tree, Entry))
-        ReportOutOfSpace();
+    if (AddTreeNode(&Hash->Tree, Entry))
+        return true;
+    ReportOutOfSpace();
+    return false;
+}
+
+void **PointerHashFindOrAdd(PointerHash *Hash, const void *Key, bool32 *Added)
+{
+    TreeInsertPath<PointerHashOrder> Path;
+    PointerHashNode *Node = FindTreeNodeOrPath(&Hash->Tree, Key, &Path);
+    *Added = !Node;
+    if (!Node)
+    {
+        Node = TakeTreeNode(&Hash->Tree);
+        if (!Node)
+        {
+            ReportOutOfSpace();
+            return 0;
+        }
+        Node->Value.Key = Key;
+        Node->Value.Value = 0;
+        InsertTreeNodeAt(&Hash->Tree, &Path, Node);
+    }
+    return &Node->Value.Value;
 }
 
 bool32 PointerHashAssign(PointerHash *Hash, const void *Key, void *Value)
 {
-    TreeInsertPath<PointerHashOrder> Path;
-    PointerHashNode *Found = FindTreeNodeOrPath(&Hash->Tree, Key, &Path);
-    if (Found)
-    {
-        Found->Value.Value = Value;
-        return true;
-    }
-    PointerHashNode *Node = TakeTreeNode(&Hash->Tree);
-    if (!Node)
-    {
-        ReportOutOfSpace();
-        return false;
-    }
-    Node->Value.Key = Key;
-    Node->Value.Value = Value;
-    InsertTreeNodeAt(&Hash->Tree, &Path, Node);
-    return false;
+    bool32 Added;
+    void **Slot = PointerHashFindOrAdd(Hash, Key, &Added);
+    if (Slot)
+        *Slot = Value;
+    return Slot && !Added;
 }
 
 bool32 PointerHashLookup(const PointerHash *Hash, const void *Key, void **Value)

@@ -35,13 +35,20 @@ struct PointerHash
 PointerHash *CreatePointerHash(void);
 void DestroyPointerHash(PointerHash *Hash);
 
-// Adds Key -> Value without looking for an existing Key. When no node can be
-// had: error "Out of space in pointer hash table" (origin 22), nothing added.
-void PointerHashInsert(PointerHash *Hash, const void *Key, void *Value);
+// Adds Key -> Value without looking for an existing Key; true when added.
+// When no node can be had: error "Out of space in pointer hash table"
+// (origin 22), nothing added, false.
+bool32 PointerHashInsert(PointerHash *Hash, const void *Key, void *Value);
 
 // Sets the value of an existing Key and returns true; else adds the entry
 // (logging as PointerHashInsert when it cannot) and returns false.
 bool32 PointerHashAssign(PointerHash *Hash, const void *Key, void *Value);
+
+// The value slot of Key, added (holding 0) when Key is absent, with *Added
+// telling which; one descent for a lookup-or-add. Null when no node can be
+// had (logged as PointerHashInsert). The slot stays valid while the map
+// lives.
+void **PointerHashFindOrAdd(PointerHash *Hash, const void *Key, bool32 *Added);
 
 // True with *Value set when Key is present, else false with *Value 0.
 bool32 PointerHashLookup(const PointerHash *Hash, const void *Key, void **Value);

@@ -2,6 +2,9 @@
 
 #include "rt/tessom_log.h"
 
+#include "tests/support/allocation_faults.h"
+#include "tests/support/log_capture.h"
+
 #include <gtest/gtest.h>
 
 TEST(PointerHash, AssignAddsOrReplacesAndLookupAnswersZeroWhenAbsent)
@@ -59,14 +62,23 @@ TEST(PointerHash, ExhaustionIsLoggedAndAddsNothing)
     static int32 Objects[33];
     for (int32 Index = 0; Index < 32; ++Index)
         PointerHashInsert(Hash, &Objects[Index], &Objects[Index]);
-    int32 Errors = GetLogOriginCount(LogOriginPointerHash);
-    AllocationCallbackPair Saved = AllocationCallbacks;
-    AllocationCallbacks.Allocate = [](const char *, int32, uint32, uint32) -> void * { return 0; };
-    PointerHashInsert(Hash, &Objects[32], &Objects[0]);
-    EXPECT_FALSE(PointerHashAssign(Hash, &Objects[32], &Objects[0]));
-    EXPECT_TRUE(PointerHashAssign(Hash, &Objects[3], &Objects[0])); // existing keys still assign
-    AllocationCallbacks = Saved;
-    EXPECT_EQ(Errors + 2, GetLogOriginCount(LogOriginPointerHash));
+    LogCapture Log;
+    {
+        AllocationFaults Faults;
+        Faults.FailFrom(0);
+        PointerHashInsert(Hash, &Objects[32], &Objects[0]);
+        EXPECT_FALSE(PointerHashAssign(Hash, &Objects[32], &Objects[0]));
+        EXPECT_TRUE(PointerHashAssign(Hash, &Objects[3], &Objects[0])); // existing keys still assign
+    }
+    int32 OutOfSpace = 0;
+    for (const CapturedLogMessage &Message : Log.Messages())
+        if (Message.Origin == LogOriginPointerHash)
+        {
+            EXPECT_EQ(LogError, Message.Type);
+            EXPECT_NE(std::string::npos, Message.Text.find("): Out of space in pointer hash table"));
+            ++OutOfSpace;
+        }
+    EXPECT_EQ(2, OutOfSpace);
     EXPECT_EQ(nullptr, PointerHashValue(Hash, &Objects[32]));
     EXPECT_EQ(&Objects[0], PointerHashValue(Hash, &Objects[3]));
     DestroyPointerHash(Hash);

@@ -1,5 +1,7 @@
 #include "rt/tessom_string_table.h"
 
+#include "tests/support/allocation_faults.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,10 +96,11 @@ TEST(StringTable, FailedStoreInternsNothing)
 {
     StringTable *Table = NewStringTable();
     ASSERT_NE(nullptr, Table);
-    AllocationCallbackPair Saved = AllocationCallbacks;
-    AllocationCallbacks.Allocate = [](const char *, int32, uint32, uint32) -> void * { return 0; };
-    EXPECT_EQ(nullptr, InternString(Table, "Bone"));
-    AllocationCallbacks = Saved;
+    {
+        AllocationFaults Faults;
+        Faults.FailFrom(0);
+        EXPECT_EQ(nullptr, InternString(Table, "Bone"));
+    }
     EXPECT_EQ(nullptr, FindTreeNode(&Table->Tree, MakeInternedStringKey("Bone")));
     const char *Copy = InternString(Table, "Bone");
     ASSERT_NE(nullptr, Copy);

@@ -1,5 +1,7 @@
 #include "shared/rtl/contain.h"
 
+#include "tests/support/allocation_faults.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -232,10 +234,11 @@ TEST(BalancedTree, FailedBlockAllocationLeavesTheTreeUnchanged)
     ASSERT_TRUE(InitTree(&Tree, 0));
     for (int32 Key = 0; Key < 32; ++Key)
         ASSERT_NE(nullptr, AddTreeNode(&Tree, Key));
-    AllocationCallbackPair Saved = AllocationCallbacks;
-    AllocationCallbacks.Allocate = [](const char *, int32, uint32, uint32) -> void * { return 0; };
-    EXPECT_EQ(nullptr, AddTreeNode(&Tree, 99));
-    AllocationCallbacks = Saved;
+    {
+        AllocationFaults Faults;
+        Faults.FailFrom(0);
+        EXPECT_EQ(nullptr, AddTreeNode(&Tree, 99));
+    }
     int32 Count = 0;
     CheckedHeight<IntOrder>(Tree.Root, &Count);
     EXPECT_EQ(32, Count);
