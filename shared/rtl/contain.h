@@ -202,87 +202,91 @@ void ReturnTreeNode(BalancedTree<Order> *Tree, BalancedTreeNode<Order> *Node)
     Tree->FreeNode = Node;
 }
 
-// Rotations at Node, which Link points to; Link's own bits are kept.
+enum TreeSide
+{
+    TreeLeft = 0,
+    TreeRight = 1
+};
+
+template <typename Order>
+inline uintptr_t *TreeChildLink(BalancedTreeNode<Order> *Node, int32 Side)
+{
+    return Side == TreeRight ? &Node->Right : &Node->Left;
+}
+
+// Makes Node's child on Side the root of the subtree that Link points to:
+// the child's inner subtree moves over to Node. Every link word keeps its
+// own balance bits.
+template <typename Order>
+void RaiseTreeChild(BalancedTreeNode<Order> *Node, uintptr_t *Link, int32 Side)
+{
+    BalancedTreeNode<Order> *Child = TreeLinkNode<Order>(*TreeChildLink(Node, Side));
+    SetTreeLink(Link, Child);
+    SetTreeLink(TreeChildLink(Node, Side), TreeLinkNode<Order>(*TreeChildLink(Child, 1 - Side)));
+    SetTreeLink(TreeChildLink(Child, 1 - Side), Node);
+}
+
+// Rotations at Node, which Link points to.
 template <typename Order>
 void RotateTreeLeft(BalancedTreeNode<Order> *Node, uintptr_t *Link)
 {
-    BalancedTreeNode<Order> *Child = TreeLinkNode<Order>(Node->Right);
-    SetTreeLink(Link, Child);
-    SetTreeLink(&Node->Right, TreeLinkNode<Order>(Child->Left));
-    Child->Left = reinterpret_cast<uintptr_t>(Node);
+    RaiseTreeChild(Node, Link, TreeRight);
 }
 
 template <typename Order>
 void RotateTreeRight(BalancedTreeNode<Order> *Node, uintptr_t *Link)
 {
-    BalancedTreeNode<Order> *Child = TreeLinkNode<Order>(Node->Left);
-    *Link = reinterpret_cast<uintptr_t>(Child) | (*Link & TreeBalanceMask);
-    Node->Left = reinterpret_cast<uintptr_t>(TreeLinkNode<Order>(Child->Right));
-    SetTreeLink(&Child->Right, Node);
+    RaiseTreeChild(Node, Link, TreeLeft);
 }
 
-// Balance updates after the subtree at Link grew on one side; non-zero while
-// the subtree as a whole grew.
+// Balance update after the subtree at Link grew on Side; non-zero while the
+// subtree as a whole grew. A subtree two levels higher on Side is rotated
+// once (its child leans the same way) or twice.
+template <typename Order>
+int32 RebalanceAfterInsert(uintptr_t *Link, int32 Side)
+{
+    const uint32 Grown = Side == TreeRight ? TreeBalanceRightHigh : TreeBalanceLeftHigh;
+    const uint32 Other = Side == TreeRight ? TreeBalanceLeftHigh : TreeBalanceRightHigh;
+    BalancedTreeNode<Order> *Node = TreeLinkNode<Order>(*Link);
+    uint32 Balance = TreeBalance(Node);
+    if (Balance == TreeBalanceEven)
+    {
+        SetTreeBalance(Node, Grown);
+        return 1;
+    }
+    if (Balance == Other)
+    {
+        SetTreeBalance(Node, TreeBalanceEven);
+        return 0;
+    }
+    BalancedTreeNode<Order> *Child = TreeLinkNode<Order>(*TreeChildLink(Node, Side));
+    if (TreeBalance(Child) == Grown)
+    {
+        SetTreeBalance(Node, TreeBalanceEven);
+        SetTreeBalance(Child, TreeBalanceEven);
+        RaiseTreeChild(Node, Link, Side);
+        return 0;
+    }
+    BalancedTreeNode<Order> *Grand = TreeLinkNode<Order>(*TreeChildLink(Child, 1 - Side));
+    uint32 GrandBalance = TreeBalance(Grand);
+    SetTreeBalance(Node, GrandBalance == Grown ? Other : (uint32)TreeBalanceEven);
+    SetTreeBalance(Child, GrandBalance == Other ? Grown : (uint32)TreeBalanceEven);
+    SetTreeBalance(Grand, TreeBalanceEven);
+    RaiseTreeChild(Child, TreeChildLink(Node, Side), 1 - Side);
+    RaiseTreeChild(Node, Link, Side);
+    return 0;
+}
+
 template <typename Order>
 int32 RebalanceAfterLeftInsert(uintptr_t *Link)
 {
-    BalancedTreeNode<Order> *Node = TreeLinkNode<Order>(*Link);
-    switch (TreeBalance(Node))
-    {
-    case TreeBalanceEven:
-        SetTreeBalance(Node, TreeBalanceLeftHigh);
-        return 1;
-    case TreeBalanceRightHigh:
-        SetTreeBalance(Node, TreeBalanceEven);
-        return 0;
-    }
-    BalancedTreeNode<Order> *Left = TreeLinkNode<Order>(Node->Left);
-    if (TreeBalance(Left) == TreeBalanceLeftHigh)
-    {
-        SetTreeBalance(Node, TreeBalanceEven);
-        SetTreeBalance(Left, TreeBalanceEven);
-        RotateTreeRight(Node, Link);
-        return 0;
-    }
-    BalancedTreeNode<Order> *Grand = TreeLinkNode<Order>(Left->Right);
-    uint32 GrandBalance = TreeBalance(Grand);
-    SetTreeBalance(Node, GrandBalance == TreeBalanceLeftHigh ? TreeBalanceRightHigh : TreeBalanceEven);
-    SetTreeBalance(Left, GrandBalance == TreeBalanceRightHigh ? TreeBalanceLeftHigh : TreeBalanceEven);
-    SetTreeBalance(Grand, TreeBalanceEven);
-    RotateTreeLeft(Left, &Node->Left);
-    RotateTreeRight(Node, Link);
-    return 0;
+    return RebalanceAfterInsert<Order>(Link, TreeLeft);
 }
 
 template <typename Order>
 int32 RebalanceAfterRightInsert(uintptr_t *Link)
 {
-    BalancedTreeNode<Order> *Node = TreeLinkNode<Order>(*Link);
-    switch (TreeBalance(Node))
-    {
-    case TreeBalanceEven:
-        SetTreeBalance(Node, TreeBalanceRightHigh);
-        return 1;
-    case TreeBalanceLeftHigh:
-        SetTreeBalance(Node, TreeBalanceEven);
-        return 0;
-    }
-    BalancedTreeNode<Order> *Right = TreeLinkNode<Order>(Node->Right);
-    if (TreeBalance(Right) == TreeBalanceRightHigh)
-    {
-        SetTreeBalance(Node, TreeBalanceEven);
-        SetTreeBalance(Right, TreeBalanceEven);
-        RotateTreeLeft(Node, Link);
-        return 0;
-    }
-    BalancedTreeNode<Order> *Grand = TreeLinkNode<Order>(Right->Left);
-    uint32 GrandBalance = TreeBalance(Grand);
-    SetTreeBalance(Node, GrandBalance == TreeBalanceRightHigh ? TreeBalanceLeftHigh : TreeBalanceEven);
-    SetTreeBalance(Right, GrandBalance == TreeBalanceLeftHigh ? TreeBalanceRightHigh : TreeBalanceEven);
-    SetTreeBalance(Grand, TreeBalanceEven);
-    RotateTreeRight(Right, &Node->Right);
-    RotateTreeLeft(Node, Link);
-    return 0;
+    return RebalanceAfterInsert<Order>(Link, TreeRight);
 }
 
 template <typename Order>
@@ -304,7 +308,7 @@ inline uintptr_t *StepTreeInsertPath(TreeInsertPath<Order> *Path, uintptr_t *Lin
         Path->TurnedRight = true;
     else
         Path->TurnedLeft = true;
-    return GoRight ? &Node->Right : &Node->Left;
+    return TreeChildLink(Node, GoRight ? TreeRight : TreeLeft);
 }
 
 // Hangs Node (payload set) at the empty link the walk in Path reached and
@@ -333,9 +337,7 @@ void InsertTreeNodeAt(BalancedTree<Order> *Tree, TreeInsertPath<Order> *Path, Ba
         Tree->Last = Node;
     for (int32 Index = Deepest; Index >= 0; --Index)
     {
-        int32 Grew = Path->Directions[Index] ? RebalanceAfterRightInsert<Order>(Path->Links[Index])
-                                             : RebalanceAfterLeftInsert<Order>(Path->Links[Index]);
-        if (!Grew)
+        if (!RebalanceAfterInsert<Order>(Path->Links[Index], Path->Directions[Index]))
             break;
     }
 }
