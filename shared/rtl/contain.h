@@ -157,7 +157,7 @@ bool32 AddTreeNodeBlock(BalancedTree<Order> *Tree, uint32 Count)
 // Clears the tree and adds the first pool block of max(InitialNodeCount, 32)
 // nodes; false (with an empty, usable tree) when that block cannot be had.
 template <typename Order>
-bool32 InitTree(BalancedTree<Order> *Tree, uint32 InitialNodeCount)
+void ClearTreeHeader(BalancedTree<Order> *Tree)
 {
     Tree->FreeNode = 0;
     Tree->First = 0;
@@ -165,6 +165,12 @@ bool32 InitTree(BalancedTree<Order> *Tree, uint32 InitialNodeCount)
     Tree->Root = 0;
     Tree->Blocks = 0;
     Tree->InsertedCount = 0;
+}
+
+template <typename Order>
+bool32 InitTree(BalancedTree<Order> *Tree, uint32 InitialNodeCount)
+{
+    ClearTreeHeader(Tree);
     return AddTreeNodeBlock(Tree, InitialNodeCount);
 }
 
@@ -454,12 +460,7 @@ void FreeTreeNodeBlocks(BalancedTree<Order> *Tree)
         TessomDeallocate(Block);
         Block = Next;
     }
-    Tree->FreeNode = 0;
-    Tree->First = 0;
-    Tree->Last = 0;
-    Tree->Root = 0;
-    Tree->Blocks = 0;
-    Tree->InsertedCount = 0;
+    ClearTreeHeader(Tree);
 }
 
 #endif

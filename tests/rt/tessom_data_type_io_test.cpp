@@ -393,6 +393,7 @@ TEST_F(TreeWriterTest, PlacementRulesDecideTheSections)
     SetTypeDefaultSection(Writer, MeshType, StandardRigidIndexSection);
     SetTypeDefaultSection(Writer, StringType, StandardUnloadedSection);
     SetTypeDefaultSection(Writer, VertexDataType, StandardDeformableIndexSection);
+    SetTypeDefaultSection(Writer, TriTopologyType, StandardDeformableVertexSection);
     SetObjectSection(Writer, Original->Vertices, StandardRigidVertexSection);
     SetObjectSection(Writer, &Original->Texture, StandardTextureSection);
     std::unique_ptr<LoadedFile> Loaded = WriteAndLoad(Writer);
@@ -413,6 +414,7 @@ TEST_F(TreeWriterTest, PlacementRulesDecideTheSections)
         {"array placed by address", Mesh->PrimaryVertexData->Vertices, StandardRigidVertexSection},
         {"unplaced array of the placed vertex data", Mesh->PrimaryVertexData->VertexComponentNames,
          StandardDeformableIndexSection},
+        {"unplaced index array of a placed topology", Mesh->PrimaryTopology->Indices, StandardDeformableVertexSection},
         {"object placed by address", Info->Textures[0], StandardTextureSection},
         {"array of an object placed by address", Info->Textures[0]->Images, StandardTextureSection},
         {"texts", Mesh->Name, StandardUnloadedSection},
@@ -553,33 +555,30 @@ TEST_F(TreeWriterTest, AddressMetAgainWithMoreElementsIsWrittenInFull)
     EXPECT_NE(Read->One, Read->Four);
 }
 
-TEST_F(TreeWriterTest, PlacementTableGrowsPastItsFirstBlock)
-{
-    const MemberDefinition Type[] = {DefineMember(ArrayOfReferencesMember, "Items", Int32Type),
-                                     DefineMember(EndMember)};
-    const int32 Count = ObjectPlacementBlockSize + 1000;
-    std::vector<int32> Values(Count);
-    std::vector<int32 *> Pointers(Count);
-    for (int32 Index = 0; Index < Count; ++Index)
-    {
-        Values[Index] = Index;
-        Pointers[Index] = &Values[Index];
-    }
-    struct Root
-    {
-        int32 ItemCount;
-        int32 **Items;
-    } Original = {Count, Pointers.data()};
-    std::unique_ptr<LoadedFile> Loaded = Write(Type, &Original);
-    ASSERT_TRUE(Loaded->Written);
-    const Root *Read = static_cast<const Root *>(Loaded->Root());
-    ASSERT_EQ(Count, Read->ItemCount);
-    for (int32 Index = 0; Index < Count; ++Index)
-        ASSERT_EQ(Index, *Read->Items[Index]);
-}
-
 namespace
 {
+
+// A root with more distinct objects than the first placement block holds.
+const MemberDefinition ManyItemsType[] = {DefineMember(ArrayOfReferencesMember, "Items", Int32Type),
+                                          DefineMember(EndMember)};
+
+struct ManyItems
+{
+    int32 ItemCount;
+    int32 **Items;
+    std::vector<int32> Values;
+    std::vector<int32 *> Pointers;
+
+    ManyItems() : ItemCount(ObjectPlacementBlockSize + 1000), Values(ItemCount), Pointers(ItemCount)
+    {
+        for (int32 Index = 0; Index < ItemCount; ++Index)
+        {
+            Values[Index] = Index;
+            Pointers[Index] = &Values[Index];
+        }
+        Items = Pointers.data();
+    }
+};
 
 // Fails only allocations of exactly one size: here, the placement blocks.
 struct FailingSize
@@ -596,22 +595,21 @@ AllocationCallbackPair FailingSize::Previous;
 
 } // namespace
 
+TEST_F(TreeWriterTest, PlacementTableGrowsPastItsFirstBlock)
+{
+    std::unique_ptr<ManyItems> Original(new ManyItems);
+    std::unique_ptr<LoadedFile> Loaded = Write(ManyItemsType, Original.get());
+    ASSERT_TRUE(Loaded->Written);
+    const ManyItems *Read = static_cast<const ManyItems *>(Loaded->Root());
+    ASSERT_EQ(Original->ItemCount, Read->ItemCount);
+    for (int32 Index = 0; Index < Read->ItemCount; ++Index)
+        ASSERT_EQ(Index, *Read->Items[Index]);
+}
+
 TEST_F(TreeWriterTest, PlacementTableThatCannotGrowFailsTheWrite)
 {
-    const MemberDefinition Type[] = {DefineMember(ArrayOfReferencesMember, "Items", Int32Type),
-                                     DefineMember(EndMember)};
-    const int32 Count = ObjectPlacementBlockSize + 10;
-    std::vector<int32> Values(Count);
-    std::vector<int32 *> Pointers(Count);
-    for (int32 Index = 0; Index < Count; ++Index)
-        Pointers[Index] = &Values[Index];
-    struct
-    {
-        int32 ItemCount;
-        int32 **Items;
-    } Original = {Count, Pointers.data()};
-
-    DataTreeWriter *Writer = BeginDataTreeWriter(Type, &Original, 0, 0);
+    std::unique_ptr<ManyItems> Original(new ManyItems);
+    DataTreeWriter *Writer = BeginDataTreeWriter(ManyItemsType, Original.get(), 0, 0);
     ASSERT_NE(nullptr, Writer);
     FileBuilder *Builder = NewFileBuilder(1, TypeTag, Scratch.Path().c_str(), "grow");
     ASSERT_NE(nullptr, Builder);

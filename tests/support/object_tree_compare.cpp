@@ -116,6 +116,22 @@ private:
         return true;
     }
 
+    // A variant: the type word first, the object (or array) word at
+    // ObjectOffset. The loaded type may be the empty type, which the writer
+    // writes in place of variant types when asked to.
+    bool Variant(const uint8 *A, const uint8 *B, uint32 ObjectOffset, uint32 Count, const std::string &Path)
+    {
+        const MemberDefinition *TypeA = static_cast<const MemberDefinition *>(PointerAt(A));
+        const MemberDefinition *TypeB = static_cast<const MemberDefinition *>(PointerAt(B));
+        if (!TypeA)
+            return Null(TypeB, Path + "<type>") && Null(PointerAt(B + ObjectOffset), Path);
+        if (!TypeB)
+            return Differ(Path, "type loaded as null");
+        if (TypeB->Type != EndMember && !Definitions(TypeA, TypeB, Path + "<type>"))
+            return false;
+        return Target(TypeA, PointerAt(A + ObjectOffset), PointerAt(B + ObjectOffset), Count, Path);
+    }
+
     static uint32 Elements(const MemberDefinition *Member, int32 Count)
     {
         return Count > 0 ? (uint32)Count * (uint32)GetMemberArrayWidth(Member) : 0;
@@ -150,17 +166,7 @@ private:
             return true;
         }
         case VariantReferenceMember:
-        {
-            const MemberDefinition *TypeA = static_cast<const MemberDefinition *>(PointerAt(A));
-            const MemberDefinition *TypeB = static_cast<const MemberDefinition *>(PointerAt(B));
-            if (!TypeA)
-                return Null(TypeB, Path + "<type>") && Null(PointerAt(B + 4), Path);
-            if (!TypeB)
-                return Differ(Path, "type loaded as null");
-            if (TypeB->Type != EndMember && !Definitions(TypeA, TypeB, Path + "<type>"))
-                return false;
-            return Target(TypeA, PointerAt(A + 4), PointerAt(B + 4), 1, Path);
-        }
+            return Variant(A, B, 4, 1, Path);
         case SwitchableTypeMember:
         {
             if (Int32At(A) != Int32At(B))
@@ -171,19 +177,9 @@ private:
             return Target(Chosen, PointerAt(A + 4), PointerAt(B + 4), 1, Path);
         }
         case ReferenceToVariantArrayMember:
-        {
-            const MemberDefinition *TypeA = static_cast<const MemberDefinition *>(PointerAt(A));
-            const MemberDefinition *TypeB = static_cast<const MemberDefinition *>(PointerAt(B));
             if (Int32At(A + 4) != Int32At(B + 4))
                 return Differ(Path, "counts differ");
-            if (!TypeA)
-                return Null(TypeB, Path + "<type>") && Null(PointerAt(B + 8), Path);
-            if (!TypeB)
-                return Differ(Path, "type loaded as null");
-            if (TypeB->Type != EndMember && !Definitions(TypeA, TypeB, Path + "<type>"))
-                return false;
-            return Target(TypeA, PointerAt(A + 8), PointerAt(B + 8), Elements(Member, Int32At(A + 4)), Path);
-        }
+            return Variant(A, B, 8, Elements(Member, Int32At(A + 4)), Path);
         case StringMember:
         {
             const char *TextA = static_cast<const char *>(PointerAt(A));

@@ -315,10 +315,26 @@ private:
         return true;
     }
 
+    // A variant: its type slot first, its object (or array) slot at
+    // ObjectOffset, Count objects of the type found there.
+    bool Variant(Ref Here, const uint8_t *Data, uint32_t ObjectOffset, uint64_t Count)
+    {
+        bool TypeFilled, Filled;
+        Ref TypeTarget, Target;
+        if (!Slot(Here, Data, &TypeFilled, &TypeTarget) ||
+            !Slot(At(Here, ObjectOffset), Data + ObjectOffset, &Filled, &Target))
+            return false;
+        if (TypeFilled && !ReadDefinition(TypeTarget))
+            return false;
+        if (Filled && !TypeFilled)
+            return Fail("variant at " + Describe(Here) + " has an object but no type");
+        return !Filled || VisitObjects(Target, TypeTarget, Count);
+    }
+
     bool VisitMember(const Member &Each, Ref Here, const uint8_t *Data, uint32_t Width)
     {
-        bool Filled, TypeFilled;
-        Ref Target, TypeTarget;
+        bool Filled;
+        Ref Target;
         switch (Each.Kind)
         {
         case Reference:
@@ -354,12 +370,8 @@ private:
             break;
         }
         case VariantReference:
-            if (!Slot(Here, Data, &TypeFilled, &TypeTarget) || !Slot(At(Here, 4), Data + 4, &Filled, &Target))
+            if (!Variant(Here, Data, 4, 1))
                 return false;
-            if (TypeFilled && !ReadDefinition(TypeTarget))
-                return false;
-            if (Filled && (!TypeFilled || !VisitObjects(Target, TypeTarget, 1)))
-                return TypeFilled ? false : Fail("variant at " + Describe(Here) + " has an object but no type");
             break;
         case Switchable:
         {
@@ -376,12 +388,8 @@ private:
             break;
         }
         case ReferenceToVariantArray:
-            if (!Slot(Here, Data, &TypeFilled, &TypeTarget) || !Slot(At(Here, 8), Data + 8, &Filled, &Target))
+            if (!Variant(Here, Data, 8, (uint64_t)Word(Data + 4) * Width))
                 return false;
-            if (TypeFilled && !ReadDefinition(TypeTarget))
-                return false;
-            if (Filled && (!TypeFilled || !VisitObjects(Target, TypeTarget, (uint64_t)Word(Data + 4) * Width)))
-                return TypeFilled ? false : Fail("variant array at " + Describe(Here) + " has no type");
             break;
         case Text:
             if (!Slot(Here, Data, &Filled, &Target))
