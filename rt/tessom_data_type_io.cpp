@@ -116,10 +116,13 @@ ObjectPlacement *NewPlacement(DataTreeWriter *Writer, int32 Section)
     return Record;
 }
 
-// The map's slot for Address; null (the write failed) when it cannot be had.
-void **PlacementSlot(DataTreeWriter *Writer, PointerHash *Map, const void *Address, bool32 *Added)
+// The map's slot for Address, holding its record or null while it has none
+// (a slot whose record could not be made is filled again later); null when
+// the slot cannot be had, which fails the write.
+void **PlacementSlot(DataTreeWriter *Writer, PointerHash *Map, const void *Address)
 {
-    void **Slot = PointerHashFindOrAdd(Map, Address, Added);
+    bool32 Added;
+    void **Slot = PointerHashFindOrAdd(Map, Address, &Added);
     if (!Slot)
         Fail(Writer);
     return Slot;
@@ -131,9 +134,8 @@ ObjectPlacement *FindPlacement(DataTreeWriter *Writer, const void *Address, cons
 {
     if (Writer->Failed)
         return 0; // the write is lost already: stop walking
-    bool32 Added;
-    void **Slot = PlacementSlot(Writer, Writer->PlacementMap, Address, &Added);
-    if (!Slot || !Added)
+    void **Slot = PlacementSlot(Writer, Writer->PlacementMap, Address);
+    if (!Slot || *Slot)
         return Slot ? static_cast<ObjectPlacement *>(*Slot) : 0;
     ObjectPlacement *TypeRecord = Type ? FindPlacement(Writer, Type, 0) : Writer->NullPlacement;
     ObjectPlacement *Record = TypeRecord ? NewPlacement(Writer, TypeRecord->ObjectSection) : 0;
@@ -293,9 +295,8 @@ ObjectPlacement *FindStringPlacement(DataTreeWriter *Writer, const char *Text)
 {
     if (Writer->Failed)
         return 0;
-    bool32 Added;
-    void **Slot = PlacementSlot(Writer, Writer->SourceStrings, Text, &Added);
-    if (!Slot || !Added)
+    void **Slot = PlacementSlot(Writer, Writer->SourceStrings, Text);
+    if (!Slot || *Slot)
         return Slot ? static_cast<ObjectPlacement *>(*Slot) : 0;
     const char *Interned = InternString(Writer->Strings, Text);
     if (!Interned)
@@ -303,8 +304,8 @@ ObjectPlacement *FindStringPlacement(DataTreeWriter *Writer, const char *Text)
         Fail(Writer);
         return 0;
     }
-    void **InternedSlot = PlacementSlot(Writer, Writer->StringPlacements, Interned, &Added);
-    if (InternedSlot && Added)
+    void **InternedSlot = PlacementSlot(Writer, Writer->StringPlacements, Interned);
+    if (InternedSlot && !*InternedSlot)
     {
         ObjectPlacement *TypeRecord = FindPlacement(Writer, StringType, 0);
         *InternedSlot = TypeRecord ? NewPlacement(Writer, TypeRecord->ObjectSection) : 0;
@@ -363,7 +364,7 @@ ObjectPlacement *WriteTypeDefinition(DataTreeWriter *Writer, const MemberDefinit
     MemberDefinition *Copy = reinterpret_cast<MemberDefinition *>(Writer->Scratch);
     uint32 Count = Size / (uint32)sizeof(MemberDefinition) - 1;
     std::memcpy(Copy, Type, Size);
-    for (uint32 Index = 0; Index < Count; ++Index)
+    for (uint32 Index = 0; Index <= Count; ++Index)
     {
         Copy[Index].Name = 0;
         Copy[Index].ReferenceType = 0;
