@@ -92,10 +92,17 @@ protected:
         return Loaded;
     }
 
-    std::unique_ptr<LoadedFile> Write(const MemberDefinition *Type, const void *Root, uint32 Flags = 0)
+    // Type definitions go to the discardable section, objects to the main one.
+    static DataTreeWriter *BeginWriter(const MemberDefinition *Type, const void *Root)
     {
         DataTreeWriter *Writer = BeginDataTreeWriter(Type, Root, StandardDiscardableSection, StandardMainSection);
         EXPECT_NE(nullptr, Writer);
+        return Writer;
+    }
+
+    std::unique_ptr<LoadedFile> Write(const MemberDefinition *Type, const void *Root, uint32 Flags = 0)
+    {
+        DataTreeWriter *Writer = BeginWriter(Type, Root);
         SetDataTreeWriterFlags(Writer, Flags);
         std::unique_ptr<LoadedFile> Loaded = WriteAndLoad(Writer);
         EndDataTreeWriter(Writer);
@@ -372,8 +379,7 @@ TEST_F(TreeWriterTest, EqualTreesGiveByteIdenticalFiles)
 TEST_F(TreeWriterTest, OneWriterWritesTheTreeAgainIntoASecondBuilder)
 {
     std::unique_ptr<Scene> Original(new Scene);
-    DataTreeWriter *Writer = BeginDataTreeWriter(FileInfoType, &Original->Info, StandardDiscardableSection,
-                                                 StandardMainSection);
+    DataTreeWriter *Writer = BeginWriter(FileInfoType, &Original->Info);
     ASSERT_NE(nullptr, Writer);
     SetTypeDefaultSection(Writer, MeshType, StandardRigidVertexSection);
     std::unique_ptr<LoadedFile> First = WriteAndLoad(Writer);
@@ -387,8 +393,7 @@ TEST_F(TreeWriterTest, OneWriterWritesTheTreeAgainIntoASecondBuilder)
 TEST_F(TreeWriterTest, PlacementRulesDecideTheSections)
 {
     std::unique_ptr<Scene> Original(new Scene);
-    DataTreeWriter *Writer = BeginDataTreeWriter(FileInfoType, &Original->Info, StandardDiscardableSection,
-                                                 StandardMainSection);
+    DataTreeWriter *Writer = BeginWriter(FileInfoType, &Original->Info);
     ASSERT_NE(nullptr, Writer);
     SetTypeDefaultSection(Writer, MeshType, StandardRigidIndexSection);
     SetTypeDefaultSection(Writer, StringType, StandardUnloadedSection);
