@@ -554,6 +554,8 @@ void SetTypeDefaultSection(DataTreeWriter *Writer, const MemberDefinition *Type,
 {
     if (ObjectPlacement *Record = FindPlacement(Writer, Type, 0))
         Record->ObjectSection = Section;
+    else
+        Writer->PlacementSettingLost = true;
 }
 
 void SetObjectSection(DataTreeWriter *Writer, const void *Object, int32 Section)
@@ -563,6 +565,8 @@ void SetObjectSection(DataTreeWriter *Writer, const void *Object, int32 Section)
         Record->Location.SectionIndex = Section;
         Record->Explicit = true;
     }
+    else
+        Writer->PlacementSettingLost = true;
 }
 
 bool32 WriteTreeIntoFileBuilder(DataTreeWriter *Writer, FileBuilder *Builder)
@@ -577,7 +581,13 @@ bool32 WriteTreeIntoFileBuilder(DataTreeWriter *Writer, FileBuilder *Builder)
     Writer->StringPlacements = CreatePointerHash();
     Writer->SourceStrings = CreatePointerHash();
     bool32 Written = false;
-    if (!Writer->Strings || !Writer->StringPlacements || !Writer->SourceStrings)
+    if (Writer->PlacementSettingLost)
+    {
+        // The file would silently differ from the sections the caller chose.
+        Log(LogError, LogOriginFileBuilder, "%s(%d): Unable to record a section choice; the tree is not written",
+            __FILE__, __LINE__);
+    }
+    else if (!Writer->Strings || !Writer->StringPlacements || !Writer->SourceStrings)
     {
         Log(LogError, LogOriginFileBuilder, "%s(%d): Unable to create file string table builder", __FILE__, __LINE__);
     }

@@ -75,6 +75,7 @@ struct DataTreeWriter
     ObjectPlacementBlock *Placements; // newest block first; records never move
     PointerHash *PlacementMap;        // address -> record
     ObjectPlacement *NullPlacement;   // the record of the null address
+    bool32 PlacementSettingLost;      // a section choice could not be recorded
 
     // State of the write in progress.
     FileBuilder *Builder;
