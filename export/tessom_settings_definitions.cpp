@@ -62,65 +62,89 @@ void AddMoveToOriginSettings(Requester *Sheet, const char *MoveToOriginHelp)
     }
 }
 
+// A number of a table below: its maximum is the row's, its minimum 0.00001.
+struct ToleranceDefinition
+{
+    uint32 Id;
+    const char *Name;
+    real32 Default;
+    const char *Help;
+};
+
+// One channel of the curve-fitting block: curve type, tolerance, jumps and
+// creases with their tolerances, then a separator; all hang on 52.
+struct CurveChannelDefinition
+{
+    LabelledId CurveType;
+    int32 Degree;
+    real32 Maximum;
+    ToleranceDefinition Tolerance;
+    LabelledId Jumps;
+    ToleranceDefinition JumpTolerance;
+    LabelledId Creases;
+    ToleranceDefinition CreaseTolerance;
+    uint32 SeparatorId;
+};
+
+static void AddCurveChannel(Requester *Sheet, RequesterProperty *Compress, const CurveChannelDefinition &Channel)
+{
+    auto AddTolerance = [Sheet, &Channel](const ToleranceDefinition &Tolerance) {
+        return AddRealProperty(Sheet, Tolerance.Id, Tolerance.Name, 0.00001f, Channel.Maximum, Tolerance.Default,
+                               Tolerance.Help);
+    };
+    auto AddAllowance = [Sheet, Compress](const LabelledId &Allowance) {
+        return SetPropertyEnabledBy(AddCheckboxProperty(Sheet, Allowance.Id, Allowance.Name, 0, Allowance.Help),
+                                    Compress);
+    };
+    SetPropertyEnabledBy(AddSliderProperty(Sheet, Channel.CurveType.Id, Channel.CurveType.Name, 0, 3, Channel.Degree,
+                                           IdentityDisplay, Channel.CurveType.Help),
+                         Compress);
+    SetPropertyEnabledBy(AddTolerance(Channel.Tolerance), Compress);
+    RequesterProperty *Jumps = AddAllowance(Channel.Jumps);
+    SetPropertyEnabledBy(AddTolerance(Channel.JumpTolerance), Jumps);
+    RequesterProperty *Creases = AddAllowance(Channel.Creases);
+    SetPropertyEnabledBy(AddTolerance(Channel.CreaseTolerance), Creases);
+    SetPropertyEnabledBy(AddSeparatorProperty(Sheet, Channel.SeparatorId), Compress);
+}
+
 void AddCurveFittingSettings(Requester *Sheet)
 {
+    static const CurveChannelDefinition Channels[] = {
+        {{53, "Position curve type", PositionCurveTypeHelp},
+         2,
+         10000.0f,
+         {149, "Position curve tolerance", 0.01f, PositionCurveToleranceHelp},
+         {114, "Allow position jumps", AllowPositionJumpsHelp},
+         {152, "Position jump tolerance", 10.0f, PositionJumpToleranceHelp},
+         {115, "Allow position creasing", AllowPositionCreasingHelp},
+         {153, "Position crease tolerance", 10.0f, PositionCreaseToleranceHelp},
+         55},
+        {{56, "Orientation curve type", OrientationCurveTypeHelp},
+         2,
+         720.0f,
+         {150, "Orientation curve tolerance", 1.0f, OrientationCurveToleranceHelp},
+         {117, "Allow orientation jumps", AllowOrientationJumpsHelp},
+         {154, "Orientation jump tolerance", 10.0f, OrientationJumpToleranceHelp},
+         {118, "Allow orientation creasing", AllowOrientationCreasingHelp},
+         {155, "Orientation crease tolerance", 10.0f, OrientationCreaseToleranceHelp},
+         58},
+        {{59, "Scale/shear curve type", ScaleShearCurveTypeHelp},
+         1,
+         10000.0f,
+         {151, "Scale/shear curve tolerance", 0.001f, ScaleShearCurveToleranceHelp},
+         {120, "Allow scale/shear jumps", AllowScaleShearJumpsHelp},
+         {156, "Scale/shear jump tolerance", 1.0f, ScaleShearJumpToleranceHelp},
+         {121, "Allow scale/shear creasing", AllowScaleShearCreasingHelp},
+         {157, "Scale/shear crease tolerance", 1.0f, ScaleShearCreaseToleranceHelp},
+         61}};
     AddCheckboxProperty(Sheet, 68, "Reduce curves where possible", 1, ReduceCurvesWherePossibleHelp);
     AddCheckboxProperty(Sheet, 107, "Store unchanging tracks", 1, StoreUnchangingTracksHelp);
-    RequesterProperty *Compress = AddCheckboxProperty(Sheet, 52, "Compress animation data", 1, CompressAnimationDataHelp);
-
-    SetPropertyEnabledBy(AddSliderProperty(Sheet, 53, "Position curve type", 0, 3, 2, IdentityDisplay,
-                                           PositionCurveTypeHelp),
-                         Compress);
-    SetPropertyEnabledBy(AddRealProperty(Sheet, 149, "Position curve tolerance", 0.00001f, 10000.0f, 0.01f,
-                                         PositionCurveToleranceHelp),
-                         Compress);
-    RequesterProperty *PositionJumps = SetPropertyEnabledBy(
-        AddCheckboxProperty(Sheet, 114, "Allow position jumps", 0, AllowPositionJumpsHelp), Compress);
-    SetPropertyEnabledBy(AddRealProperty(Sheet, 152, "Position jump tolerance", 0.00001f, 10000.0f, 10.0f,
-                                         PositionJumpToleranceHelp),
-                         PositionJumps);
-    RequesterProperty *PositionCreases = SetPropertyEnabledBy(
-        AddCheckboxProperty(Sheet, 115, "Allow position creasing", 0, AllowPositionCreasingHelp), Compress);
-    SetPropertyEnabledBy(AddRealProperty(Sheet, 153, "Position crease tolerance", 0.00001f, 10000.0f, 10.0f,
-                                         PositionCreaseToleranceHelp),
-                         PositionCreases);
-    SetPropertyEnabledBy(AddSeparatorProperty(Sheet, 55), Compress);
-
-    SetPropertyEnabledBy(AddSliderProperty(Sheet, 56, "Orientation curve type", 0, 3, 2, IdentityDisplay,
-                                           OrientationCurveTypeHelp),
-                         Compress);
-    SetPropertyEnabledBy(AddRealProperty(Sheet, 150, "Orientation curve tolerance", 0.00001f, 720.0f, 1.0f,
-                                         OrientationCurveToleranceHelp),
-                         Compress);
-    RequesterProperty *OrientationJumps = SetPropertyEnabledBy(
-        AddCheckboxProperty(Sheet, 117, "Allow orientation jumps", 0, AllowOrientationJumpsHelp), Compress);
-    SetPropertyEnabledBy(AddRealProperty(Sheet, 154, "Orientation jump tolerance", 0.00001f, 720.0f, 10.0f,
-                                         OrientationJumpToleranceHelp),
-                         OrientationJumps);
-    RequesterProperty *OrientationCreases = SetPropertyEnabledBy(
-        AddCheckboxProperty(Sheet, 118, "Allow orientation creasing", 0, AllowOrientationCreasingHelp), Compress);
-    SetPropertyEnabledBy(AddRealProperty(Sheet, 155, "Orientation crease tolerance", 0.00001f, 720.0f, 10.0f,
-                                         OrientationCreaseToleranceHelp),
-                         OrientationCreases);
-    SetPropertyEnabledBy(AddSeparatorProperty(Sheet, 58), Compress);
-
-    SetPropertyEnabledBy(AddSliderProperty(Sheet, 59, "Scale/shear curve type", 0, 3, 1, IdentityDisplay,
-                                           ScaleShearCurveTypeHelp),
-                         Compress);
-    SetPropertyEnabledBy(AddRealProperty(Sheet, 151, "Scale/shear curve tolerance", 0.00001f, 10000.0f, 0.001f,
-                                         ScaleShearCurveToleranceHelp),
-                         Compress);
-    RequesterProperty *ScaleShearJumps = SetPropertyEnabledBy(
-        AddCheckboxProperty(Sheet, 120, "Allow scale/shear jumps", 0, AllowScaleShearJumpsHelp), Compress);
-    SetPropertyEnabledBy(AddRealProperty(Sheet, 156, "Scale/shear jump tolerance", 0.00001f, 10000.0f, 1.0f,
-                                         ScaleShearJumpToleranceHelp),
-                         ScaleShearJumps);
-    RequesterProperty *ScaleShearCreases = SetPropertyEnabledBy(
-        AddCheckboxProperty(Sheet, 121, "Allow scale/shear creasing", 0, AllowScaleShearCreasingHelp), Compress);
-    SetPropertyEnabledBy(AddRealProperty(Sheet, 157, "Scale/shear crease tolerance", 0.00001f, 10000.0f, 1.0f,
-                                         ScaleShearCreaseToleranceHelp),
-                         ScaleShearCreases);
-    SetPropertyEnabledBy(AddSeparatorProperty(Sheet, 61), Compress);
+    RequesterProperty *Compress =
+        AddCheckboxProperty(Sheet, 52, "Compress animation data", 1, CompressAnimationDataHelp);
+    for (const CurveChannelDefinition &Channel : Channels)
+    {
+        AddCurveChannel(Sheet, Compress, Channel);
+    }
 }
 
 void AddRootMotionTolerances(Requester *Choice)

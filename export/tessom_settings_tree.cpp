@@ -86,46 +86,43 @@ int32 CountLockedProperties(const SettingsTreeItem *Item)
     return Count;
 }
 
-void PushRequesterToSubtree(const Requester *Source, SettingsTreeItem *Item, bool32 ForceItem,
-                            bool32 ForceDescendants)
+// Copies into the item's own requester with ForceItem, then into every
+// descendant in child order with ForceDescendants.
+template <typename CopyFunction>
+static void PushDownSubtree(SettingsTreeItem *Item, bool32 ForceItem, bool32 ForceDescendants,
+                            const CopyFunction &CopyInto)
 {
     if (!Item)
     {
         return;
     }
-    CopyRequesterValues(Source, Item->OwnRequester, ForceItem);
+    CopyInto(Item->OwnRequester, ForceItem);
     for (SettingsTreeItem *Child = Item->FirstChild; Child; Child = Child->NextSibling)
     {
-        PushRequesterToSubtree(Source, Child, ForceDescendants, ForceDescendants);
+        PushDownSubtree(Child, ForceDescendants, ForceDescendants, CopyInto);
     }
+}
+
+void PushRequesterToSubtree(const Requester *Source, SettingsTreeItem *Item, bool32 ForceItem,
+                            bool32 ForceDescendants)
+{
+    PushDownSubtree(Item, ForceItem, ForceDescendants,
+                    [Source](Requester *Target, bool32 Force) { CopyRequesterValues(Source, Target, Force); });
 }
 
 void PushPropertyToSubtree(const RequesterProperty *Source, SettingsTreeItem *Item, bool32 ForceItem,
                            bool32 ForceDescendants)
 {
-    if (!Item)
-    {
-        return;
-    }
-    CopyPropertyById(Source, Item->OwnRequester, ForceItem);
-    for (SettingsTreeItem *Child = Item->FirstChild; Child; Child = Child->NextSibling)
-    {
-        PushPropertyToSubtree(Source, Child, ForceDescendants, ForceDescendants);
-    }
+    PushDownSubtree(Item, ForceItem, ForceDescendants,
+                    [Source](Requester *Target, bool32 Force) { CopyPropertyById(Source, Target, Force); });
 }
 
 void PushPropertyPathToSubtree(const RequesterProperty *Source, SettingsTreeItem *Item, int32 PathLength,
                                const uint32 *Path, bool32 ForceItem, bool32 ForceDescendants)
 {
-    if (!Item)
-    {
-        return;
-    }
-    CopyPropertyByPath(Source, Item->OwnRequester, PathLength, Path, ForceItem);
-    for (SettingsTreeItem *Child = Item->FirstChild; Child; Child = Child->NextSibling)
-    {
-        PushPropertyPathToSubtree(Source, Child, PathLength, Path, ForceDescendants, ForceDescendants);
-    }
+    PushDownSubtree(Item, ForceItem, ForceDescendants, [=](Requester *Target, bool32 Force) {
+        CopyPropertyByPath(Source, Target, PathLength, Path, Force);
+    });
 }
 
 RequesterProperty *FindSetting(const SettingsTreeItem *Item, uint32 Id)
@@ -231,23 +228,12 @@ void WriteSettingsTree(const SettingsTreeItem *Item, int32 Depth, BlobWriter *Wr
 // changes nothing.
 static bool32 ReadSettingsTreePass(SettingsTreeItem *Item, BlobReader *Reader, bool32 Apply)
 {
-    if (ReadBlobUInt32(Reader) != SettingsTreeBlobMagic ||
-        !ReadRequesterPass(Item->OwnRequester, Reader, Apply))
-    {
-        return false;
-    }
-    uint32 ChildCount = ReadBlobUInt32(Reader);
-    for (uint32 Index = 0; Index < ChildCount && !Reader->Overrun; ++Index)
-    {
-        uint32 Id = ReadBlobUInt32(Reader);
-        BlobReader Blob = TakeBlobBytes(Reader, ReadBlobUInt32(Reader));
-        SettingsTreeItem *Child = Reader->Overrun ? nullptr : FindSettingsChildById(Item, Id);
-        if (Child && !ReadSettingsTreePass(Child, &Blob, Apply))
-        {
-            return false;
-        }
-    }
-    return !Reader->Overrun;
+    auto ReadChildBlob = [Item, Apply](uint32 Id, BlobReader *Blob) {
+        SettingsTreeItem *Child = FindSettingsChildById(Item, Id);
+        return !Child || ReadSettingsTreePass(Child, Blob, Apply);
+    };
+    return ReadBlobUInt32(Reader) == SettingsTreeBlobMagic && ReadRequesterPass(Item->OwnRequester, Reader, Apply) &&
+           ReadBlobRecords(Reader, ReadChildBlob);
 }
 
 bool32 ReadSettingsTree(SettingsTreeItem *Item, BlobReader *Reader)

@@ -96,42 +96,28 @@ static std::vector<uint8> TreeBlob(const SettingsTreeItem *Root)
     return Bytes;
 }
 
-static void FuzzSheet(MemoryArena *Arena, uint32 Target, const uint8 *Blob, uint32 Size)
+// Reads the blob into a fresh target. A refused blob must leave the target as
+// it was; an accepted one must write back to bytes that a second fresh target
+// accepts and writes back the same.
+template <typename BuildFunction, typename BlobFunction, typename ReadFunction, typename CheckFunction>
+static void FuzzTarget(const BuildFunction &Build, const BlobFunction &BlobOf, const ReadFunction &Read,
+                       const CheckFunction &Check, const uint8 *Blob, uint32 Size)
 {
-    Requester *Sheet = DefineTargetSheet(Arena, Target);
-    const std::vector<uint8> Before = SheetBlob(Sheet);
+    auto Target = Build();
+    const std::vector<uint8> Before = BlobOf(Target);
     BlobReader Reader = MakeBlobReader(Blob, Size);
-    bool32 Accepted = ReadRequester(Sheet, &Reader);
-    CheckValues(Sheet);
-    const std::vector<uint8> After = SheetBlob(Sheet);
+    bool32 Accepted = Read(Target, &Reader);
+    Check(Target);
+    const std::vector<uint8> After = BlobOf(Target);
     if (!Accepted)
     {
         Require(After == Before);
         return;
     }
-    Requester *Again = DefineTargetSheet(Arena, Target);
+    auto Again = Build();
     BlobReader Back = MakeBlobReader(After.data(), (uint32)After.size());
-    Require(ReadRequester(Again, &Back));
-    Require(SheetBlob(Again) == After);
-}
-
-static void FuzzTree(MemoryArena *Arena, const uint8 *Blob, uint32 Size)
-{
-    SettingsTreeItem *Root = BuildTargetTree(Arena);
-    const std::vector<uint8> Before = TreeBlob(Root);
-    BlobReader Reader = MakeBlobReader(Blob, Size);
-    bool32 Accepted = ReadSettingsTree(Root, &Reader);
-    CheckTree(Root);
-    const std::vector<uint8> After = TreeBlob(Root);
-    if (!Accepted)
-    {
-        Require(After == Before);
-        return;
-    }
-    SettingsTreeItem *Again = BuildTargetTree(Arena);
-    BlobReader Back = MakeBlobReader(After.data(), (uint32)After.size());
-    Require(ReadSettingsTree(Again, &Back));
-    Require(TreeBlob(Again) == After);
+    Require(Read(Again, &Back));
+    Require(BlobOf(Again) == After);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
@@ -144,11 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     uint32 Target = Data[0] % TargetCount;
     if (Target == TreeTarget)
     {
-        FuzzTree(Arena, Data + 1, (uint32)Size - 1);
+        FuzzTarget([Arena] { return BuildTargetTree(Arena); }, TreeBlob, ReadSettingsTree, CheckTree, Data + 1,
+                   (uint32)Size - 1);
     }
     else
     {
-        FuzzSheet(Arena, Target, Data + 1, (uint32)Size - 1);
+        FuzzTarget([Arena, Target] { return DefineTargetSheet(Arena, Target); }, SheetBlob, ReadRequester,
+                   CheckValues, Data + 1, (uint32)Size - 1);
     }
     FreeMemoryArena(Arena);
     return 0;

@@ -42,6 +42,26 @@ real32 ReadBlobReal32(BlobReader *Reader);
 BlobReader TakeBlobBytes(BlobReader *Reader, uint32 Size);
 uint32 BlobBytesLeft(const BlobReader *Reader);
 
+// Reads a count and then that many records (u32 id, u32 size, size bytes),
+// handing each id and a reader bounded to its bytes to ReadRecord, which
+// answers false to refuse the record. False at the first refusal or when a
+// count, id, size or record runs past the reader's end.
+template <typename RecordFunction>
+bool32 ReadBlobRecords(BlobReader *Reader, const RecordFunction &ReadRecord)
+{
+    uint32 Count = ReadBlobUInt32(Reader);
+    for (uint32 Index = 0; Index < Count && !Reader->Overrun; ++Index)
+    {
+        uint32 Id = ReadBlobUInt32(Reader);
+        BlobReader Record = TakeBlobBytes(Reader, ReadBlobUInt32(Reader));
+        if (!Reader->Overrun && !ReadRecord(Id, &Record))
+        {
+            return false;
+        }
+    }
+    return !Reader->Overrun;
+}
+
 void WriteBlobUInt32(BlobWriter *Writer, uint32 Value);
 void WriteBlobReal32(BlobWriter *Writer, real32 Value);
 // Writes a zero count and returns its slot (null when overrun), which

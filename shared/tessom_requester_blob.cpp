@@ -186,33 +186,16 @@ bool32 ReadProperty(RequesterProperty *Property, BlobReader *Record, bool32 Appl
 
 bool32 ReadRequesterPass(Requester *Sheet, BlobReader *Reader, bool32 Apply)
 {
-    if (ReadBlobUInt32(Reader) != RequesterBlobMagic)
-    {
-        return false;
-    }
-    uint32 RecordCount = ReadBlobUInt32(Reader);
-    for (uint32 Index = 0; Index < RecordCount && !Reader->Overrun; ++Index)
-    {
-        uint32 Id = ReadBlobUInt32(Reader);
-        BlobReader Record = TakeBlobBytes(Reader, ReadBlobUInt32(Reader));
-        RequesterProperty *Property = Reader->Overrun ? nullptr : FindPropertyById(Sheet, Id);
-        if (Property && !ReadProperty(Property, &Record, Apply))
-        {
-            return false;
-        }
-    }
-    uint32 SubCount = ReadBlobUInt32(Reader);
-    for (uint32 Index = 0; Index < SubCount && !Reader->Overrun; ++Index)
-    {
-        uint32 Id = ReadBlobUInt32(Reader);
-        BlobReader Blob = TakeBlobBytes(Reader, ReadBlobUInt32(Reader));
-        Requester *Sub = Reader->Overrun ? nullptr : FindSubRequester(Sheet, Id);
-        if (Sub && !ReadRequesterPass(Sub, &Blob, Apply))
-        {
-            return false;
-        }
-    }
-    return !Reader->Overrun;
+    auto ReadPropertyRecord = [Sheet, Apply](uint32 Id, BlobReader *Record) {
+        RequesterProperty *Property = FindPropertyById(Sheet, Id);
+        return !Property || ReadProperty(Property, Record, Apply);
+    };
+    auto ReadSubRequesterBlob = [Sheet, Apply](uint32 Id, BlobReader *Blob) {
+        Requester *Sub = FindSubRequester(Sheet, Id);
+        return !Sub || ReadRequesterPass(Sub, Blob, Apply);
+    };
+    return ReadBlobUInt32(Reader) == RequesterBlobMagic && ReadBlobRecords(Reader, ReadPropertyRecord) &&
+           ReadBlobRecords(Reader, ReadSubRequesterBlob);
 }
 
 bool32 ReadRequester(Requester *Sheet, BlobReader *Reader)
