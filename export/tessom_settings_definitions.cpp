@@ -3,6 +3,7 @@
 #include "export/tessom_settings_definitions.h"
 
 #include "export/tessom_settings_help.h"
+#include "rt/tessom_file_format.h"
 #include "rt/tessom_object_types.h"
 
 // A choice, a checkbox or a combo of a table below: id, label and help.
@@ -199,13 +200,6 @@ void AddTextureFormatChoices(MemoryArena *Arena, RequesterProperty *Combo, bool3
     }
 }
 
-// The file format's section names, in section order.
-static const char *const SectionNames[PlacementSectionCount] = {
-    "0 - StandardMainSection",           "1 - StandardRigidVertexSection",
-    "2 - StandardRigidIndexSection",     "3 - StandardDeformableVertexSection",
-    "4 - StandardDeformableIndexSection", "5 - StandardTextureSection",
-    "6 - StandardDiscardableSection",    "7 - StandardUnloadedSection"};
-
 void AddSectionPlacementSetting(MemoryArena *Arena, Requester *Sheet, uint32 Id, const char *Name)
 {
     RequesterProperty *Combo = AddComboProperty(Sheet, Id, Name, PlacementComboHelp);
@@ -213,9 +207,9 @@ void AddSectionPlacementSetting(MemoryArena *Arena, Requester *Sheet, uint32 Id,
         {DefaultPlacementChoiceId, "(allow default placement)", AllowDefaultPlacementHelp}};
     Requester *ChoiceList =
         AddChoiceList(Arena, Combo, Id + PlacementChoiceListOffset, Name, DefaultPlacement, DefaultPlacementChoiceId);
-    for (uint32 Section = 0; Section < PlacementSectionCount && ChoiceList; ++Section)
+    for (int32 Section = 0; Section < StandardSectionCount && ChoiceList; ++Section)
     {
-        NewRequester(Arena, SectionChoiceBase + Section, SectionNames[Section], ChoiceList, SectionChoiceHelp);
+        NewRequester(Arena, SectionChoiceBase + Section, StandardSectionName(Section), ChoiceList, SectionChoiceHelp);
     }
 }
 

@@ -32,8 +32,7 @@ enum
 {
     PlacementChoiceListOffset = 0x8000,
     DefaultPlacementChoiceId = 124,
-    SectionChoiceBase = 0x20000,
-    PlacementSectionCount = 8
+    SectionChoiceBase = 0x20000
 };
 
 // Each builds a new top-level sheet (no parent) in Arena with its defaults;
