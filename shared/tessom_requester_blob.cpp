@@ -100,15 +100,15 @@ void WriteRequester(const Requester *Sheet, BlobWriter *Writer)
     }
 }
 
+// A combo record is its Lock word, then, when the combo has a choice list,
+// the selected id and the list's blob; a record of the Lock word alone (as a
+// combo without choice list writes it) sets the Lock only.
 static bool32 ReadComboRecord(RequesterProperty *Combo, BlobReader *Record, bool32 Apply)
 {
     uint32 Lock = ReadBlobUInt32(Record);
-    uint32 SelectedId = Combo->Combo.Choices ? ReadBlobUInt32(Record) : 0;
-    if (Record->Overrun)
-    {
-        return false;
-    }
-    if (Combo->Combo.Choices && !ReadRequesterPass(Combo->Combo.Choices, Record, Apply))
+    Requester *Choices = BlobBytesLeft(Record) ? Combo->Combo.Choices : nullptr;
+    uint32 SelectedId = Choices ? ReadBlobUInt32(Record) : 0;
+    if (Record->Overrun || (Choices && !ReadRequesterPass(Choices, Record, Apply)))
     {
         return false;
     }
@@ -117,7 +117,7 @@ static bool32 ReadComboRecord(RequesterProperty *Combo, BlobReader *Record, bool
         Combo->Lock = (uint8)(Lock != 0);
         // An id of 0, or of a choice this list does not have, keeps the
         // current selection.
-        if (Requester *Choice = SelectedId ? FindSubRequester(Combo->Combo.Choices, SelectedId) : nullptr)
+        if (Requester *Choice = SelectedId ? FindSubRequester(Choices, SelectedId) : nullptr)
         {
             Combo->Combo.Selection = Choice;
         }

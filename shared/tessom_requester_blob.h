@@ -35,7 +35,8 @@ void WriteRequester(const Requester *Sheet, BlobWriter *Writer);
 
 // Reads one record, bounded by Record, by the property's own type. With Apply
 // false it only checks the record. False when the record is too short for
-// the type, holds a non-finite number or a choice list blob that is not whole;
+// the type (a combo's record may hold its Lock alone), holds a non-finite
+// number or a choice list blob that is not whole;
 // values read are brought into range and an unknown choice id keeps the
 // current selection. Logs nothing.
 bool32 ReadProperty(RequesterProperty *Property, BlobReader *Record, bool32 Apply);

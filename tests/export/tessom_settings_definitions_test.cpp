@@ -8,6 +8,7 @@
 #include "rt/tessom_memory_arena.h"
 #include "rt/tessom_object_types.h"
 #include "shared/tessom_requester_blob.h"
+#include "tests/support/allocation_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,32 @@ TEST_F(SettingsDefinitionsTest, SheetsCarryTheirIdsAndNames)
         EXPECT_EQ(Sheet->Id, C.Id);
         EXPECT_STREQ(Sheet->Name, C.Name);
         EXPECT_EQ(C.Define(nullptr), nullptr);
+    }
+}
+
+TEST(SettingsDefinitionsUnderFaults, SheetsMissingWhatTheArenaRefusedStillCopyAndRoundTrip)
+{
+    for (const auto &Sheet : Sheets)
+    {
+        for (int Fail = 0;; ++Fail)
+        {
+            AllocationFaults Faults;
+            Faults.FailOnly(Fail);
+            MemoryArena *Arena = NewMemoryArena();
+            Requester *Defined = Arena ? Sheet.Define(Arena) : nullptr;
+            Requester *Copy = CopyRequester(Arena, Defined, nullptr);
+            if (Defined && Copy)
+            {
+                std::vector<uint8> Blob = BlobOf(Copy);
+                EXPECT_TRUE(ReadBlob(Defined, Blob)) << Sheet.Name << " " << Fail;
+            }
+            FreeMemoryArena(Arena);
+            if (!Faults.Failed())
+            {
+                EXPECT_NE(Defined, nullptr);
+                break;
+            }
+        }
     }
 }
 

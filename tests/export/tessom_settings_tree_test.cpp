@@ -7,6 +7,7 @@
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory_arena.h"
 #include "shared/tessom_requester_blob.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +281,7 @@ TEST_F(SettingsTreeTest, CorruptOrTruncatedTreeBlobsChangeNothingAnywhere)
 
     SettingsTreeItem *Target = BuildTree(false);
     const std::vector<uint8> Before = SnapshotOf(Target);
+    LogCapture Log;
     for (uint32 Size = 0; Size < Blob.size(); ++Size)
     {
         ASSERT_FALSE(ReadTree(Target, Blob, Size)) << Size;
@@ -295,6 +297,8 @@ TEST_F(SettingsTreeTest, CorruptOrTruncatedTreeBlobsChangeNothingAnywhere)
         EXPECT_FALSE(ReadTree(Target, Bad, (uint32)Bad.size())) << Offset;
         EXPECT_EQ(SnapshotOf(Target), Before) << Offset;
     }
+    EXPECT_EQ(Log.CountContaining(LogError, "export/tessom_settings_tree.cpp("), (int)Blob.size() + 4);
+    EXPECT_EQ(Log.CountContaining(LogError, "): Corrupted settings data encountered"), (int)Blob.size() + 4);
     EXPECT_FALSE(ReadTree(nullptr, Blob, (uint32)Blob.size()));
 }
 

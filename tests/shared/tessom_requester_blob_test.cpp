@@ -5,6 +5,7 @@
 
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory_arena.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,26 +47,18 @@ std::vector<uint8> BlobOf(const Requester *Sheet)
     return Bytes;
 }
 
-// Counts the corruption errors logged while it lives.
-struct CorruptionLog
+// Errors "Corrupted settings data encountered" logged by the blob reader.
+int32 CorruptionErrors(const LogCapture &Log)
 {
-    CorruptionLog()
+    int32 Count = 0;
+    for (const CapturedLogMessage &Message : Log.Messages())
     {
-        Previous = GetLogCallback();
-        SetLogCallback(LogCallback{Count, this});
+        bool FromHere = Message.Text.rfind("shared/tessom_requester_blob.cpp(", 0) == 0;
+        bool Corrupt = Message.Text.find("): Corrupted settings data encountered") != std::string::npos;
+        Count += (Message.Type == LogError && Message.Origin == LogOriginExporter && FromHere && Corrupt) ? 1 : 0;
     }
-    ~CorruptionLog() { SetLogCallback(Previous); }
-    static void Count(int32 Type, int32 Origin, const char *Message, void *UserData)
-    {
-        if (Type == LogError && Origin == LogOriginExporter &&
-            std::string(Message).find("): Corrupted settings data encountered") != std::string::npos)
-        {
-            ++((CorruptionLog *)UserData)->Errors;
-        }
-    }
-    LogCallback Previous;
-    int32 Errors = 0;
-};
+    return Count;
+}
 
 class RequesterBlobTest : public ::testing::Test
 {
@@ -168,13 +161,13 @@ TEST_F(RequesterBlobTest, EveryTruncatedBlobIsRefusedWholeAndChangesNothing)
     std::vector<uint8> Changed = BlobOf(BuildChangedSheet());
     Requester *Target = BuildSmallSheet();
     const std::vector<uint8> Untouched = BlobOf(Target);
-    CorruptionLog Log;
+    LogCapture Log;
     for (uint32 Size = 0; Size < Changed.size(); ++Size)
     {
         ASSERT_FALSE(Read(Target, Changed, Size)) << Size;
         ASSERT_EQ(BlobOf(Target), Untouched) << Size;
     }
-    EXPECT_EQ(Log.Errors, (int32)Changed.size());
+    EXPECT_EQ(CorruptionErrors(Log), (int32)Changed.size());
 }
 
 TEST_F(RequesterBlobTest, CorruptBlobsAreRefusedWhole)
@@ -199,11 +192,11 @@ TEST_F(RequesterBlobTest, CorruptBlobsAreRefusedWhole)
         ASSERT_LT(C.Word, Words.size());
         Words[C.Word] = C.Value;
         std::vector<uint8> Bytes = WordsToBytes(Words);
-        CorruptionLog Log;
+        LogCapture Log;
         BlobReader Reader = MakeBlobReader(Bytes.data(), (uint32)Bytes.size());
         EXPECT_FALSE(ReadRequester(Target, &Reader)) << C.What;
         EXPECT_TRUE(Reader.Overrun) << C.What;
-        EXPECT_EQ(Log.Errors, 1) << C.What;
+        EXPECT_EQ(CorruptionErrors(Log), 1) << C.What;
         EXPECT_EQ(BlobOf(Target), Before) << C.What;
     }
 }
@@ -254,10 +247,11 @@ TEST_F(RequesterBlobTest, UnknownOrNoSelectedChoiceKeepsTheSelection)
 
 TEST_F(RequesterBlobTest, RecordsAreReadWithinTheirStoredSizeAndUnknownOnesSkipped)
 {
-    const std::vector<uint32> Words = {0xCA5EEEEE, 3,
+    const std::vector<uint32> Words = {0xCA5EEEEE, 4,
                                        99, 12, 1, 2, 3,             // no such property
                                        1, 12, 1, 0, 0xDEADBEEF,     // longer than a checkbox needs
                                        4, 8, 1, 3,                  // slider
+                                       5, 4, 1,                     // combo, Lock alone
                                        2,
                                        42, 4, 0,                    // no such sub-requester
                                        6, 16, 0xCA5EEEEE, 0, 0, 7};
@@ -268,6 +262,8 @@ TEST_F(RequesterBlobTest, RecordsAreReadWithinTheirStoredSizeAndUnknownOnesSkipp
     EXPECT_EQ(Box->Checkbox.Value, 0);
     EXPECT_EQ(FindPropertyById(Target, 4)->Slider.Position, 3);
     EXPECT_EQ(FindPropertyById(Target, 3)->Number.Value, 2.5f);
+    EXPECT_EQ(FindPropertyById(Target, 5)->Lock, 1);
+    EXPECT_EQ(FindPropertyById(Target, 5)->Combo.Selection->Id, 51u);
 }
 
 TEST_F(RequesterBlobTest, RecordOfAnotherKindIsReadByTheKindOfTheProperty)
