@@ -80,8 +80,10 @@ void MergeObjects(int32 Count, const MemberDefinition *SourceType, const void *S
 // Conversion plans: the member matching of a pair of types is worked out
 // once and kept (validated against the types' current contents on every
 // use), so repeated conversions between the same types skip the name
-// lookups. On by default; turning it off gives identical results more
-// slowly (for measurements and tests).
+// lookups. The cache is static memory of the process (no heap blocks, so
+// nothing shows in leak reports) and, like every conversion, single-threaded.
+// On by default; turning it off gives identical results more slowly (for
+// measurements and tests).
 void SetConversionPlanCache(bool32 Enabled);
 
 #endif
