@@ -99,13 +99,14 @@ static void InitTavik0Compressor(Tavik0Compressor *State, uint16 *SymbolMap, uin
     UpdateTavik0Alphabet(State);
 }
 
-// The parser's cost of a symbol: its bits, -log2 of the model's estimate
-// (a negated probability), so that costs add along a parse and divide into
-// bits per byte; lower is better. Summing the negated probabilities
-// themselves would rate every match above a literal.
+// The parser's cost of a symbol: the model's estimate, a negated probability.
+// Costs of one token are added (a match's sum divided by its length when
+// matches are compared); lower is better. This measure is Tavik-0's own and
+// decides which tokens its streams hold: it favours literals strongly once
+// the literal model has learnt the data.
 static real64 Tavik0SymbolCost(const ArithModel *Model, uint32 Symbol, uint32 Alphabet)
 {
-    return -Log2((real32)-EstimateArithSymbolCost(Model, Symbol, Alphabet));
+    return EstimateArithSymbolCost(Model, Symbol, Alphabet);
 }
 
 static real64 Tavik0DistanceCost(const Tavik0Compressor *State, uint32 D)
