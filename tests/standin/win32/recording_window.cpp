@@ -41,8 +41,9 @@ void WindowLayerTest::SetUp()
 
 void WindowLayerTest::TearDown()
 {
-    standin::ResetLayer();
+    // The test's reactions capture its locals, which are gone by now.
     React = nullptr;
+    standin::ResetLayer();
     Current = nullptr;
     Log.clear();
 }
