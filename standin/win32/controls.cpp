@@ -176,18 +176,6 @@ int FindComboEntry(const std::vector<ComboItem> &Items, int Start, const std::st
     return CB_ERR;
 }
 
-int CompareIgnoringCase(const std::string &A, const std::string &B)
-{
-    size_t Count = std::min(A.size(), B.size());
-    for (size_t Index = 0; Index < Count; ++Index)
-    {
-        int Difference = std::tolower((unsigned char)A[Index]) - std::tolower((unsigned char)B[Index]);
-        if (Difference)
-            return Difference;
-    }
-    return (int)A.size() - (int)B.size();
-}
-
 void SelectComboLocked(WindowRecord &Record, int Index)
 {
     auto &Control = Record.Control;
@@ -216,7 +204,7 @@ LRESULT ComboMessage(HWND Combo, UINT Message, WPARAM WParam, LPARAM LParam)
             if (Style & CBS_SORT)
             {
                 Position = 0;
-                while (Position < Items.size() && CompareIgnoringCase(Items[Position].Text, Text) <= 0)
+                while (Position < Items.size() && CompareTextIgnoringCase(Items[Position].Text, Text) <= 0)
                     ++Position;
             }
             Items.insert(Items.begin() + (std::ptrdiff_t)Position, ComboItem{Text, 0});

@@ -20,20 +20,6 @@ uintptr_t NewGdiHandleLocked(GdiObject *Object)
     return Handle;
 }
 
-GdiObject *NewGdiObject(GdiKind Kind)
-{
-    GdiObject *Object = new GdiObject();
-    Object->Kind = Kind;
-    Object->Stock = false;
-    Object->Font = FontData{SystemFontHeight, SystemFontCharacterWidth, FW_NORMAL, false, false, false,
-                            DEFAULT_CHARSET, "System"};
-    Object->PenStyle = PS_SOLID;
-    Object->PenWidth = 0;
-    Object->Color = 0;
-    Object->NullBrush = false;
-    return Object;
-}
-
 ContextData *FindContextLocked(HDC Context)
 {
     GdiObject *Object = FindGdi(Context);
@@ -42,7 +28,7 @@ ContextData *FindContextLocked(HDC Context)
 
 HDC NewContextLocked(HWND Window)
 {
-    GdiObject *Object = NewGdiObject(GdiContext);
+    GdiObject *Object = NewGdiObject(GdiContext, false);
     Object->Context.Window = Window;
     Object->Context.Font = (HFONT)(uintptr_t)(0x100 + SYSTEM_FONT);
     Object->Context.Pen = (HPEN)(uintptr_t)(0x100 + BLACK_PEN);
@@ -99,7 +85,7 @@ void StoreLocked(const ContextData &Context, PaintRecord &&Record)
 int TextWidth(const FontData &Font, const char *Text, size_t Length)
 {
     (void)Text;
-    return (int)Length * Font.CharacterWidth;
+    return (int)Length * Font.Width;
 }
 
 // Splits text into the lines DrawText lays out: at line breaks unless single
@@ -237,7 +223,7 @@ HGDIOBJ WINAPI GetStockObject(int Index)
 HFONT WINAPI CreateFontA(int Height, int Width, int, int, int Weight, DWORD Italic, DWORD Underline,
                          DWORD StrikeOut, DWORD CharSet, DWORD, DWORD, DWORD, DWORD, LPCSTR FaceName)
 {
-    GdiObject *Object = NewGdiObject(GdiFont);
+    GdiObject *Object = NewGdiObject(GdiFont, false);
     // Positive heights are cell heights; negative ones character heights, to
     // which the internal leading is added; 0 is the default size.
     int Cell = Height > 0 ? Height : Height < 0 ? -Height + (-Height + 2) / 5 : SystemFontHeight;
@@ -255,7 +241,7 @@ HFONT WINAPI CreateFontA(int Height, int Width, int, int, int Weight, DWORD Ital
 
 HPEN WINAPI CreatePen(int Style, int Width, COLORREF Color)
 {
-    GdiObject *Object = NewGdiObject(GdiPen);
+    GdiObject *Object = NewGdiObject(GdiPen, false);
     Object->PenStyle = Style;
     Object->PenWidth = Width;
     Object->Color = Color;
@@ -265,7 +251,7 @@ HPEN WINAPI CreatePen(int Style, int Width, COLORREF Color)
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF Color)
 {
-    GdiObject *Object = NewGdiObject(GdiBrush);
+    GdiObject *Object = NewGdiObject(GdiBrush, false);
     Object->Color = Color;
     std::unique_lock<std::mutex> Guard = LockState();
     return (HBRUSH)NewGdiHandleLocked(Object);
@@ -435,8 +421,8 @@ BOOL WINAPI GetTextMetricsA(HDC Context, TEXTMETRICA *Metrics)
     Metrics->tmDescent = Font.Height / 5;
     Metrics->tmAscent = Font.Height - Metrics->tmDescent;
     Metrics->tmInternalLeading = Font.Height / 8;
-    Metrics->tmAveCharWidth = Font.CharacterWidth;
-    Metrics->tmMaxCharWidth = Font.CharacterWidth;
+    Metrics->tmAveCharWidth = Font.Width;
+    Metrics->tmMaxCharWidth = Font.Width;
     Metrics->tmWeight = Font.Weight;
     Metrics->tmDigitizedAspectX = 96;
     Metrics->tmDigitizedAspectY = 96;

@@ -12,18 +12,6 @@ namespace standin
 namespace
 {
 
-int CompareText(const std::string &A, const std::string &B)
-{
-    size_t Count = std::min(A.size(), B.size());
-    for (size_t Index = 0; Index < Count; ++Index)
-    {
-        int Difference = std::tolower((unsigned char)A[Index]) - std::tolower((unsigned char)B[Index]);
-        if (Difference)
-            return Difference;
-    }
-    return (int)A.size() - (int)B.size();
-}
-
 std::string TextArgument(LPCSTR Text)
 {
     if (!Text || Text == LPSTR_TEXTCALLBACKA)
@@ -191,7 +179,7 @@ int InsertRow(HWND List, const LVITEMA &Item)
             Index = 0;
             while (Index < Rows.size())
             {
-                int Order = CompareText(Rows[Index].Texts[0], Row.Texts[0]);
+                int Order = CompareTextIgnoringCase(Rows[Index].Texts[0], Row.Texts[0]);
                 if (Ascending ? Order > 0 : Order < 0)
                     break;
                 ++Index;

@@ -759,11 +759,7 @@ int LiveGdiObjectCount()
 FontDescription FontInfo(HFONT Font)
 {
     std::unique_lock<std::mutex> Guard = LockState();
-    FontData Data = FontOf(Font);
-    GdiObject *Object = FindGdi(Font);
-    int Width = Object && Object->Kind == GdiFont ? Data.CharacterWidth : 0;
-    return FontDescription{Data.Height, Width, Data.Weight, Data.Italic, Data.Underline, Data.StrikeOut,
-                           Data.CharSet, Data.Face};
+    return FontOf(Font);
 }
 
 HFONT WindowFont(HWND Window)
@@ -818,6 +814,8 @@ void ResetLayer()
     Layer.Cursor = nullptr;
     Layer.CursorPosition = {0, 0};
     Layer.Clock = 0;
+    Guard.unlock();
+    SetScreenSize(1280, 1024);
 }
 
 } // namespace standin

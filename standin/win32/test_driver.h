@@ -159,7 +159,7 @@ int LiveGdiObjectCount(); // pens, brushes, fonts and contexts not yet deleted
 struct FontDescription
 {
     int Height;
-    int Width;
+    int Width; // of every character
     int Weight;
     bool Italic;
     bool Underline;
@@ -167,7 +167,7 @@ struct FontDescription
     int CharSet;
     std::string Face;
 };
-FontDescription FontInfo(HFONT Font);
+FontDescription FontInfo(HFONT Font); // the system font's for a null or unknown font
 HFONT WindowFont(HWND Window); // the font a control was given with WM_SETFONT
 
 // Painting is recorded per window, call by call, with the device context's
@@ -257,8 +257,8 @@ int RunningLayerThreads();
 void SetScreenSize(int Width, int Height);
 // Puts the layer back to its start for the next test: destroys every window
 // of the calling thread (with their messages), drops its queue, user actions
-// and thread timers, the capture, the responder and its records, and sets
-// the clock to 0. Window classes and GDI objects stay (the system keeps some
+// and thread timers, the capture, the responder and its records, sets the
+// clock to 0 and the screen back to 1280 x 1024. Window classes and GDI objects stay (the system keeps some
 // for the life of the process).
 void ResetLayer();
 

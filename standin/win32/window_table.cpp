@@ -2,6 +2,7 @@
 
 #include "standin/win32/window_table.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -40,15 +41,7 @@ void AddSystemClass(LayerState &Layer, const SystemClassEntry &Entry)
 
 GdiObject *AddStockObject(LayerState &Layer, uintptr_t Handle, GdiKind Kind)
 {
-    GdiObject *Object = new GdiObject();
-    Object->Kind = Kind;
-    Object->Stock = true;
-    Object->Font = FontData{SystemFontHeight, SystemFontCharacterWidth, FW_NORMAL, false, false, false,
-                            DEFAULT_CHARSET, "System"};
-    Object->PenStyle = PS_SOLID;
-    Object->PenWidth = 0;
-    Object->Color = 0;
-    Object->NullBrush = false;
+    GdiObject *Object = NewGdiObject(Kind, true);
     Layer.Gdi[Handle] = Object;
     return Object;
 }
@@ -309,6 +302,32 @@ bool SameTextIgnoringCase(const std::string &A, const std::string &B)
         if (std::tolower((unsigned char)A[Index]) != std::tolower((unsigned char)B[Index]))
             return false;
     return true;
+}
+
+int CompareTextIgnoringCase(const std::string &A, const std::string &B)
+{
+    size_t Count = std::min(A.size(), B.size());
+    for (size_t Index = 0; Index < Count; ++Index)
+    {
+        int Difference = std::tolower((unsigned char)A[Index]) - std::tolower((unsigned char)B[Index]);
+        if (Difference)
+            return Difference;
+    }
+    return (int)A.size() - (int)B.size();
+}
+
+GdiObject *NewGdiObject(GdiKind Kind, bool Stock)
+{
+    GdiObject *Object = new GdiObject();
+    Object->Kind = Kind;
+    Object->Stock = Stock;
+    Object->Font = FontData{SystemFontHeight, SystemFontCharacterWidth, FW_NORMAL, false, false, false,
+                            DEFAULT_CHARSET, "System"};
+    Object->PenStyle = PS_SOLID;
+    Object->PenWidth = 0;
+    Object->Color = 0;
+    Object->NullBrush = false;
+    return Object;
 }
 
 LRESULT CallProcedure(WNDPROC Procedure, HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)

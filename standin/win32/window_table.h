@@ -194,17 +194,8 @@ enum GdiKind
     GdiContext = OBJ_DC
 };
 
-struct FontData
-{
-    int Height;
-    int CharacterWidth;
-    int Weight;
-    bool Italic;
-    bool Underline;
-    bool StrikeOut;
-    int CharSet;
-    std::string Face;
-};
+// Width is the one width of every character.
+typedef FontDescription FontData;
 
 struct ContextData
 {
@@ -312,6 +303,7 @@ bool EnabledWithAncestors(const WindowRecord &Record);
 // Text helpers shared by the controls.
 void CopyText(const std::string &Text, LPSTR Buffer, int Size);
 bool SameTextIgnoringCase(const std::string &A, const std::string &B);
+int CompareTextIgnoringCase(const std::string &A, const std::string &B); // ASCII, like strcmp
 
 // Calls a window procedure with no lock held. Used by every send.
 LRESULT CallProcedure(WNDPROC Procedure, HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
@@ -369,6 +361,8 @@ enum Metrics
     SystemFontCharacterWidth = 7
 };
 FontData FontOf(HFONT Font); // the system font for null or unknown fonts
+// A new pen, brush, font (the system font's description) or context record.
+GdiObject *NewGdiObject(GdiKind Kind, bool Stock);
 int ListViewHeaderHeight(HWND ListView);
 int ListViewRowHeight(HWND ListView);
 

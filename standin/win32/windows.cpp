@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <type_traits>
 
 namespace standin
 {
@@ -94,6 +95,18 @@ ATOM AtomForName(LPCSTR Name, bool Create)
     Layer.AtomsByName[Key] = Atom;
     Layer.Atoms[Atom] = {Name, 1};
     return Atom;
+}
+
+std::pair<ATOM, HANDLE> *FindPropertyLocked(HWND Window, LPCSTR Name)
+{
+    WindowRecord *Record = Name ? FindWindowRecord(Window) : nullptr;
+    ATOM Key = Name ? AtomForName(Name, false) : 0;
+    if (!Record || !Key)
+        return nullptr;
+    for (auto &Entry : Record->Properties)
+        if (Entry.first == Key)
+            return &Entry;
+    return nullptr;
 }
 
 MINMAXINFO DefaultMinMaxInfo()
@@ -649,79 +662,41 @@ BOOL WINAPI EnumChildWindows(HWND Parent, WNDENUMPROC Function, LPARAM Value)
 
 // Window words, text and properties ---------------------------------------------
 
-LONG WINAPI GetWindowLongA(HWND Window, int Index)
+namespace standin
 {
-    LONG Value = 0;
-    bool Valid = true;
-    if (!WithWindow(Window, [&](WindowRecord &Record) {
-            switch (Index)
-            {
-            case GWL_WNDPROC: Value = (LONG)Record.Procedure; break;
-            case GWL_HINSTANCE: Value = (LONG)Record.Instance; break;
-            case GWL_HWNDPARENT: Value = (LONG)((Record.Style & WS_CHILD) ? Record.Parent : Record.Owner); break;
-            case GWL_ID: Value = (LONG)Record.Id; break;
-            case GWL_STYLE: Value = (LONG)Record.Style; break;
-            case GWL_EXSTYLE: Value = (LONG)Record.ExStyle; break;
-            case GWL_USERDATA: Value = Record.UserData; break;
-            default:
-                if (Index >= 0 && Index % 4 == 0 && (size_t)Index / 4 < Record.ExtraWords.size())
-                    Value = Record.ExtraWords[(size_t)Index / 4];
-                else
-                    Valid = false;
-            }
-        }))
-    {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
-    if (!Valid)
-        SetLastError(ERROR_INVALID_PARAMETER);
-    return Value;
-}
 
-LONG WINAPI SetWindowLongA(HWND Window, int Index, LONG Value)
+// Reads a window word and, with NewValue, replaces it; the previous value.
+static LONG ExchangeWindowWord(HWND Window, int Index, const LONG *NewValue)
 {
     LONG Previous = 0;
     bool Valid = true;
-    SetLastError(0);
     if (!WithWindow(Window, [&](WindowRecord &Record) {
+            auto Exchange = [&](auto &Field) {
+                Previous = (LONG)Field;
+                if (NewValue)
+                    Field = (std::remove_reference_t<decltype(Field)>)*NewValue;
+            };
+            DWORD Child = Record.Style & WS_CHILD;
             switch (Index)
             {
-            case GWL_WNDPROC:
-                Previous = (LONG)Record.Procedure;
-                Record.Procedure = (WNDPROC)Value;
-                break;
-            case GWL_HINSTANCE:
-                Previous = (LONG)Record.Instance;
-                Record.Instance = (HINSTANCE)Value;
-                break;
+            case GWL_WNDPROC: Exchange(Record.Procedure); break;
+            case GWL_HINSTANCE: Exchange(Record.Instance); break;
             case GWL_HWNDPARENT:
-                Previous = (LONG)Record.Owner;
-                if (!(Record.Style & WS_CHILD))
-                    Record.Owner = (HWND)Value;
+                if (Child)
+                    Previous = (LONG)Record.Parent;
+                else
+                    Exchange(Record.Owner);
                 break;
-            case GWL_ID:
-                Previous = (LONG)Record.Id;
-                Record.Id = (UINT_PTR)Value;
-                break;
+            case GWL_ID: Exchange(Record.Id); break;
             case GWL_STYLE:
-                Previous = (LONG)Record.Style;
-                Record.Style = ((DWORD)Value & ~WS_CHILD) | (Record.Style & WS_CHILD);
+                Exchange(Record.Style);
+                Record.Style = (Record.Style & ~WS_CHILD) | Child; // a window stays child or top-level
                 break;
-            case GWL_EXSTYLE:
-                Previous = (LONG)Record.ExStyle;
-                Record.ExStyle = (DWORD)Value;
-                break;
-            case GWL_USERDATA:
-                Previous = Record.UserData;
-                Record.UserData = Value;
-                break;
+            case GWL_EXSTYLE: Exchange(Record.ExStyle); break;
+            case GWL_USERDATA: Exchange(Record.UserData); break;
             default:
                 if (Index >= 0 && Index % 4 == 0 && (size_t)Index / 4 < Record.ExtraWords.size())
-                {
-                    Previous = Record.ExtraWords[(size_t)Index / 4];
-                    Record.ExtraWords[(size_t)Index / 4] = Value;
-                }
+                    Exchange(Record.ExtraWords[(size_t)Index / 4]);
                 else
                     Valid = false;
             }
@@ -733,6 +708,19 @@ LONG WINAPI SetWindowLongA(HWND Window, int Index, LONG Value)
     if (!Valid)
         SetLastError(ERROR_INVALID_PARAMETER);
     return Previous;
+}
+
+} // namespace standin
+
+LONG WINAPI GetWindowLongA(HWND Window, int Index)
+{
+    return ExchangeWindowWord(Window, Index, nullptr);
+}
+
+LONG WINAPI SetWindowLongA(HWND Window, int Index, LONG Value)
+{
+    SetLastError(0);
+    return ExchangeWindowWord(Window, Index, &Value);
 }
 
 BOOL WINAPI SetWindowTextA(HWND Window, LPCSTR Text)
@@ -796,36 +784,21 @@ BOOL WINAPI SetPropA(HWND Window, LPCSTR Name, HANDLE Data)
 
 HANDLE WINAPI GetPropA(HWND Window, LPCSTR Name)
 {
-    if (!Name)
-        return nullptr;
     std::unique_lock<std::mutex> Guard = LockState();
-    WindowRecord *Record = FindWindowRecord(Window);
-    ATOM Key = AtomForName(Name, false);
-    if (!Record || !Key)
-        return nullptr;
-    for (auto &Entry : Record->Properties)
-        if (Entry.first == Key)
-            return Entry.second;
-    return nullptr;
+    std::pair<ATOM, HANDLE> *Property = FindPropertyLocked(Window, Name);
+    return Property ? Property->second : nullptr;
 }
 
 HANDLE WINAPI RemovePropA(HWND Window, LPCSTR Name)
 {
-    if (!Name)
-        return nullptr;
     std::unique_lock<std::mutex> Guard = LockState();
-    WindowRecord *Record = FindWindowRecord(Window);
-    ATOM Key = AtomForName(Name, false);
-    if (!Record || !Key)
+    std::pair<ATOM, HANDLE> *Property = FindPropertyLocked(Window, Name);
+    if (!Property)
         return nullptr;
-    for (auto Entry = Record->Properties.begin(); Entry != Record->Properties.end(); ++Entry)
-        if (Entry->first == Key)
-        {
-            HANDLE Data = Entry->second;
-            Record->Properties.erase(Entry);
-            return Data;
-        }
-    return nullptr;
+    HANDLE Data = Property->second;
+    auto &Properties = FindWindowRecord(Window)->Properties;
+    Properties.erase(Properties.begin() + (Property - Properties.data()));
+    return Data;
 }
 
 // Showing, enabling and placing ------------------------------------------------------
