@@ -1,6 +1,8 @@
 // Message boxes, the open and save file dialogs and the shell's "open",
 // answered by the test driver's responder, or in batch use (no responder) by
-// the default button or a cancel, with the question written to the log.
+// the default button or a cancel, with the question written to the log. In
+// batch use a window that waits for the user is answered the same way: its
+// default push button is pressed.
 
 #include "rt/tessom_log.h"
 #include "standin/win32/window_table.h"
@@ -189,7 +191,84 @@ BOOL RunFileDialog(LPOPENFILENAMEA Dialog, bool Save)
     return DeliverPath(Dialog, Answer.Path);
 }
 
+bool IsPushButton(const WindowRecord &Record)
+{
+    DWORD Kind = Record.Style & BS_TYPEMASK;
+    return Record.Class->Kind == ControlButton && (Kind == BS_PUSHBUTTON || Kind == BS_DEFPUSHBUTTON);
+}
+
+void CollectPushButtons(HWND Window, std::vector<HWND> &Usable, HWND &Default)
+{
+    std::vector<HWND> Children;
+    WithWindow(Window, [&](WindowRecord &Record) { Children = Record.Children; });
+    for (HWND Child : Children)
+    {
+        bool Pressable = false;
+        bool IsDefault = false;
+        WithWindow(Child, [&](WindowRecord &Record) {
+            Pressable = IsPushButton(Record) && VisibleWithAncestors(Record) && EnabledWithAncestors(Record);
+            IsDefault = (Record.Style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        });
+        if (Pressable)
+        {
+            Usable.push_back(Child);
+            if (IsDefault && !Default)
+                Default = Child;
+        }
+        CollectPushButtons(Child, Usable, Default);
+    }
+}
+
+// The button that answers the window: its default push button, else its
+// only usable push button; null when there is neither.
+HWND AnsweringButton(HWND Window)
+{
+    std::vector<HWND> Usable;
+    HWND Default = nullptr;
+    CollectPushButtons(Window, Usable, Default);
+    if (Default)
+        return Default;
+    return Usable.size() == 1 ? Usable[0] : nullptr;
+}
+
 } // namespace
+
+bool AnswerWaitingWindow()
+{
+    {
+        Responder &Answers = TheResponder();
+        std::lock_guard<std::mutex> Guard(Answers.Lock);
+        if (Answers.Installed)
+            return false;
+    }
+    std::vector<HWND> Candidates;
+    {
+        std::unique_lock<std::mutex> Guard = LockState();
+        DWORD Self = CurrentThreadId();
+        for (auto &Entry : State().Windows)
+        {
+            const WindowRecord &Record = *Entry.second;
+            if (Record.ThreadId == Self && !(Record.Style & WS_CHILD) && Record.Handle != State().Desktop &&
+                VisibleWithAncestors(Record) && EnabledWithAncestors(Record))
+                Candidates.push_back(Record.Handle);
+        }
+    }
+    // The newest window first: a modal window is made after its owner.
+    for (auto Window = Candidates.rbegin(); Window != Candidates.rend(); ++Window)
+    {
+        HWND Button = AnsweringButton(*Window);
+        if (!Button)
+            continue;
+        std::string Title = WindowText(*Window);
+        std::string Text = WindowText(Button);
+        Log(LogWarning, LogOriginWin32, "%s(%d): Window \"%s\" answered \"%s\": nobody to use it", __FILE__,
+            __LINE__, Title.c_str(), Text.c_str());
+        // Posted, as the user's input would be, so that GetMessage returns it.
+        PostMessageA(Button, BM_CLICK, 0, 0);
+        return true;
+    }
+    return false;
+}
 
 void ResetDialogs()
 {

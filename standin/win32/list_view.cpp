@@ -1,6 +1,6 @@
 // The report-style list view and its column header: columns, rows with their
 // texts, data and states, sorting, hit testing, and the notifications that
-// mouse and keys bring about.
+// mouse, keys and the list's destruction bring about.
 
 #include "standin/win32/window_table.h"
 
@@ -597,6 +597,11 @@ LRESULT CALLBACK ListViewProcedure(HWND Window, UINT Message, WPARAM WParam, LPA
             break;
         PressListKey(Window, WParam);
         return 0;
+    case WM_NCDESTROY:
+        // A list view that goes deletes its rows with the usual notices, after
+        // its parent has had WM_DESTROY.
+        DeleteRows(Window, -1);
+        break;
     case WM_SETFOCUS: {
         NMHDR Header = {};
         NotifyParent(Window, Header, NM_SETFOCUS);

@@ -154,7 +154,14 @@ bool TakeMessage(MSG &Message, HWND Filter, UINT First, UINT Last, bool Remove, 
         if (!Wait)
             return false;
         if (!Queue.StandinThread && !OtherLayerThreadRunning(Queue.ThreadId))
-            AbortWaitingForever();
+        {
+            Guard.unlock();
+            bool Answered = AnswerWaitingWindow();
+            Guard.lock();
+            if (!Answered)
+                AbortWaitingForever();
+            continue;
+        }
         Queue.Wakeup.wait_for(Guard, std::chrono::milliseconds(50));
     }
 }

@@ -99,7 +99,8 @@ bool ScrollBar(HWND Window, int Bar, int Code, int Position = 0);
 // time whenever the thread finds its queue empty: in GetMessage before it
 // would wait, and in PeekMessage before it reports that nothing is there.
 // GetMessage on a thread with nothing queued, no action left and no other
-// layer thread that could post aborts the test rather than hang.
+// layer thread that could post aborts the test rather than hang, unless
+// batch use answers a window (see the responder below).
 void QueueUserAction(std::function<void()> Action);
 int PendingUserActions();
 // Advances the layer's clock; timers that fall due are delivered as WM_TIMER
@@ -204,9 +205,13 @@ void ClearPaintRecords(HWND Window);
 
 // Without a responder (batch use) every message box is answered with its
 // default button and every file dialog is cancelled, and the question is
-// written to the log. With one, answers are taken from the queues below
-// (the default button or a cancel when a queue is empty) and every question
-// is recorded.
+// written to the log. So is a window that waits for the user: when GetMessage
+// would wait forever, the thread's newest usable top-level window with a
+// default push button (BS_DEFPUSHBUTTON), or else with exactly one usable
+// push button, has that button pressed, and the log names window and button.
+// With a responder, answers are taken from the queues below (the default
+// button or a cancel when a queue is empty), every question is recorded, and
+// windows wait for the user's queued actions.
 void InstallResponder();
 void RemoveResponder();
 void QueueMessageBoxAnswer(int Answer);

@@ -369,6 +369,13 @@ int ListViewRowHeight(HWND ListView);
 DWORD GetLastErrorOfThread();
 void SetLastErrorOfThread(DWORD Error);
 
+// In batch use (no responder installed), presses the button that answers
+// the calling thread's newest usable top-level window that has one (its
+// default push button, else its only usable push button): posts it
+// BM_CLICK and logs it; false
+// when a responder is installed or no window can be answered. Lock not held.
+bool AnswerWaitingWindow();
+
 // Reset hooks of the parts of the layer that keep state of their own.
 void ResetDialogs();
 

@@ -1,5 +1,6 @@
 #include "tests/standin/win32/recording_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -246,6 +247,20 @@ TEST_F(ListViews, HitTestsNameRowsAndColumnsBelowTheHeader)
         EXPECT_EQ(Entry.Flags, Info.flags);
     }
     EXPECT_EQ(WC_HEADERA, standin::ClassName((HWND)SendMessageA(List, LVM_GETHEADER, 0, 0)));
+}
+
+TEST_F(ListViews, ADestroyedListDeletesItsRowsWithNoticesAfterItsParentHadWmDestroy)
+{
+    DestroyWindow(Parent);
+    std::vector<SeenMessage> All = Seen(Parent);
+    auto Destroyed = std::find_if(All.begin(), All.end(), [](const SeenMessage &Entry) { return Entry.Message == WM_DESTROY; });
+    auto DeleteAll = std::find_if(All.begin(), All.end(), [](const SeenMessage &Entry) {
+        return Entry.Message == WM_NOTIFY && Entry.NotifyCode == LVN_DELETEALLITEMS;
+    });
+    ASSERT_NE(All.end(), DeleteAll);
+    EXPECT_LT(Destroyed - All.begin(), DeleteAll - All.begin());
+    std::vector<UINT> Codes = NotificationsFrom(Parent, List);
+    EXPECT_EQ(3, std::count(Codes.begin(), Codes.end(), (UINT)LVN_DELETEITEM));
 }
 
 TEST_F(Controls, ScrollBarsHideOrGreyWhenNothingScrollsAndTheClientFollows)

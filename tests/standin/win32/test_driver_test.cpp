@@ -55,6 +55,37 @@ TEST_F(Driver, WithoutAResponderBoxesTakeTheirDefaultButtonAndGoToTheLog)
     EXPECT_TRUE(standin::MessageBoxes().empty());
 }
 
+TEST_F(Driver, WithoutAResponderAWaitingWindowHasItsDefaultOrOnlyPushButtonPressed)
+{
+    HWND Owner = Frame();
+    HWND Dialog = Frame(WS_POPUP | WS_CAPTION | WS_VISIBLE, Owner);
+    HWND Cancel = Control(Dialog, "BUTTON", "Cancel", BS_PUSHBUTTON, 1);
+    HWND Export = Control(Dialog, "BUTTON", "Export", BS_DEFPUSHBUTTON, 2);
+    Control(Owner, "BUTTON", "Owner's", BS_DEFPUSHBUTTON, 3);
+    HWND Pressed = nullptr;
+    React = [&](HWND, UINT Message, WPARAM WParam, LPARAM LParam) -> std::optional<LRESULT> {
+        if (Message == WM_COMMAND && HIWORD(WParam) == BN_CLICKED)
+            Pressed = (HWND)LParam;
+        return std::nullopt;
+    };
+    auto Wait = [&] {
+        Pressed = nullptr;
+        MSG Message;
+        while (!Pressed && GetMessageA(&Message, nullptr, 0, 0))
+            DispatchMessageA(&Message);
+    };
+    {
+        LogCapture Capture;
+        Wait();
+        EXPECT_EQ(Export, Pressed) << "the newest window's default button";
+        EXPECT_TRUE(Capture.Contains("\"Frame\" answered \"Export\""));
+    }
+    DestroyWindow(Export);
+    EnableWindow(Control(Dialog, "BUTTON", "Minimize", BS_PUSHBUTTON, 4), FALSE);
+    Wait();
+    EXPECT_EQ(Cancel, Pressed) << "the only push button that can be pressed";
+}
+
 TEST_F(Driver, FileDialogsRecordTheQuestionAndFillTheBufferWithTheAnswer)
 {
     standin::InstallResponder();
