@@ -449,13 +449,28 @@ Requester *CopyRequester(MemoryArena *Arena, const Requester *Source, Requester 
     return Copy;
 }
 
-static void IntersectProperties(const Requester *Reference, Requester *Target)
+static void IntersectSheets(const Requester *Reference, Requester *Target, bool32 SameSettingOnly);
+
+// With SameSettingOnly, a property of the same id counts only when it is the
+// same setting: of the same type and name.
+static bool32 Corresponds(const RequesterProperty *Property, const RequesterProperty *Counterpart,
+                          bool32 SameSettingOnly)
+{
+    if (!Counterpart)
+    {
+        return false;
+    }
+    return !SameSettingOnly ||
+           (Counterpart->Type == Property->Type && StringsAreEqual(Counterpart->Name, Property->Name));
+}
+
+static void IntersectProperties(const Requester *Reference, Requester *Target, bool32 SameSettingOnly)
 {
     RequesterProperty *Previous = nullptr;
     for (RequesterProperty *Property = Target->FirstProperty; Property; Property = Property->Next)
     {
         RequesterProperty *Counterpart = FindPropertyById(Reference, Property->Id);
-        if (!Counterpart)
+        if (!Corresponds(Property, Counterpart, SameSettingOnly))
         {
             (Previous ? Previous->Next : Target->FirstProperty) = Property->Next;
             if (Target->LastProperty == Property)
@@ -473,14 +488,14 @@ static void IntersectProperties(const Requester *Reference, Requester *Target)
             }
             else if (Property->Combo.Choices)
             {
-                IntersectRequester(Counterpart->Combo.Choices, Property->Combo.Choices);
+                IntersectSheets(Counterpart->Combo.Choices, Property->Combo.Choices, SameSettingOnly);
             }
         }
         Previous = Property;
     }
 }
 
-static void IntersectSubRequesters(const Requester *Reference, Requester *Target)
+static void IntersectSubRequesters(const Requester *Reference, Requester *Target, bool32 SameSettingOnly)
 {
     Requester *Previous = nullptr;
     for (Requester *Sub = Target->FirstSubRequester; Sub; Sub = Sub->NextSibling)
@@ -495,19 +510,29 @@ static void IntersectSubRequesters(const Requester *Reference, Requester *Target
             }
             continue;
         }
-        IntersectRequester(Counterpart, Sub);
+        IntersectSheets(Counterpart, Sub, SameSettingOnly);
         Previous = Sub;
     }
 }
 
-void IntersectRequester(const Requester *Reference, Requester *Target)
+static void IntersectSheets(const Requester *Reference, Requester *Target, bool32 SameSettingOnly)
 {
     if (!Target)
     {
         return;
     }
-    IntersectProperties(Reference, Target);
-    IntersectSubRequesters(Reference, Target);
+    IntersectProperties(Reference, Target, SameSettingOnly);
+    IntersectSubRequesters(Reference, Target, SameSettingOnly);
+}
+
+void IntersectRequester(const Requester *Reference, Requester *Target)
+{
+    IntersectSheets(Reference, Target, false);
+}
+
+void IntersectCommonSettings(const Requester *Reference, Requester *Target)
+{
+    IntersectSheets(Reference, Target, true);
 }
 
 void CopyPropertyValue(const RequesterProperty *Source, RequesterProperty *Target, bool32 Force)

@@ -161,6 +161,11 @@ Requester *CopyRequester(MemoryArena *Arena, const Requester *Source, Requester 
 // Unlinks from Target every property and sub-requester whose id Reference
 // lacks, and prunes combo choice lists alike (recursively).
 void IntersectRequester(const Requester *Reference, Requester *Target);
+// The same, keeping a property only when the reference's property of its id
+// is the same setting (same type and name): ids mean different things in
+// different sheets (96 is one setting of the file sheet and another of the
+// mesh sheet), so this is the cut that several selected items can share.
+void IntersectCommonSettings(const Requester *Reference, Requester *Target);
 // The one rule by which values travel: unless forced, a locked target keeps
 // its Lock and value; else it takes Lock and (same type) value or selection.
 // Values inside both combos' choices travel in any case, each by its own Lock.

@@ -236,6 +236,28 @@ TEST_F(RequesterTest, IntersectionKeepsOnlyWhatTheReferenceHas)
     EXPECT_EQ(Target->FirstProperty->Next->Next->Id, 12u);
 }
 
+TEST_F(RequesterTest, CommonSettingsKeepAnIdOnlyWhereItIsTheSameSetting)
+{
+    Requester *Target = BuildSheet();
+    Requester *Reference = NewRequester(Arena, 2, "Reference", nullptr, nullptr);
+    AddCheckboxProperty(Reference, 10, "Toggle", 0, nullptr);
+    RequesterProperty *Combo = AddComboProperty(Reference, 20, "Mode", nullptr);
+    Requester *Choices = NewRequester(Arena, 29, "Modes", nullptr, nullptr);
+    SetComboChoices(Combo, Choices);
+    AddCheckboxProperty(NewRequester(Arena, 21, "First", Choices, nullptr), 30, "Inner toggle", 0, nullptr);
+    AddCheckboxProperty(NewRequester(Arena, 22, "Second", Choices, nullptr), 30, "Inner slider", 0, nullptr);
+    AddRealProperty(Reference, 31, "Amount", 0, 1, 0, nullptr);
+    AddCheckboxProperty(NewRequester(Arena, 40, "Group", Reference, nullptr), 41, "Grouped", 0, nullptr);
+
+    IntersectCommonSettings(Reference, Target);
+    EXPECT_EQ(Target->FirstProperty->Id, 10u);
+    EXPECT_EQ(Target->LastProperty->Id, 20u) << "30 is a number here and a checkbox there";
+    Requester *Kept = Target->LastProperty->Combo.Choices;
+    EXPECT_NE(FindSubRequester(Kept, 21)->FirstProperty, nullptr);
+    EXPECT_EQ(FindSubRequester(Kept, 22)->FirstProperty, nullptr) << "a slider there, a checkbox here";
+    EXPECT_NE(FindPropertyById(Target, 41), nullptr);
+}
+
 TEST_F(RequesterTest, ValueCopyRespectsTheTargetLockUnlessForced)
 {
     struct Case
