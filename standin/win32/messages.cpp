@@ -149,6 +149,15 @@ bool TakeMessage(MSG &Message, HWND Filter, UINT First, UINT Last, bool Remove, 
             Action();
             Guard.lock();
             Queue.RunningUserAction = false;
+            // The user's input reaches the platform's loops as messages, so a
+            // loop that checks a flag between messages sees what the action
+            // did: an unfiltered retrieval returns WM_NULL when nothing else
+            // came of it.
+            if (!Filter && First == 0 && Last == 0 && Queue.Posted.empty() && Queue.Incoming.empty())
+            {
+                Message = MSG{nullptr, WM_NULL, 0, 0, Layer.Clock, Layer.CursorPosition};
+                return true;
+            }
             continue;
         }
         if (!Wait)

@@ -98,6 +98,8 @@ bool ScrollBar(HWND Window, int Bar, int Code, int Position = 0);
 // Queues an action of the user on the calling thread. Actions run one at a
 // time whenever the thread finds its queue empty: in GetMessage before it
 // would wait, and in PeekMessage before it reports that nothing is there.
+// As the user's input would, each action ends the retrieval: an unfiltered
+// GetMessage or PeekMessage returns what the action posted, or WM_NULL.
 // GetMessage on a thread with nothing queued, no action left and no other
 // layer thread that could post aborts the test rather than hang, unless
 // batch use answers a window (see the responder below).
