@@ -6,6 +6,7 @@
 
 #include <maya/MPxData.h>
 
+#include <cmath>
 #include <sstream>
 #include <unordered_map>
 
@@ -42,9 +43,33 @@ std::string Quote(const std::string &Text)
     return Out + "\"";
 }
 
+// The shortest text, in the interface's unit, that reads back as exactly
+// the internal value: the plain conversion first, then its neighbours a few
+// steps of precision away (a unit conversion may round either way).
+template <typename ToUi, typename ToInternal>
+std::string ExactText(double Internal, ToUi ConvertToUi, ToInternal ConvertToInternal)
+{
+    double Nearest = ConvertToUi(Internal);
+    if (!std::isfinite(Nearest) || ConvertToInternal(Nearest) == Internal)
+        return FormatExactNumber(Nearest);
+    double Below = Nearest, Above = Nearest;
+    for (int Step = 0; Step < 8; ++Step)
+    {
+        Above = std::nextafter(Above, HUGE_VAL);
+        Below = std::nextafter(Below, -HUGE_VAL);
+        if (ConvertToInternal(Above) == Internal)
+            return FormatExactNumber(Above);
+        if (ConvertToInternal(Below) == Internal)
+            return FormatExactNumber(Below);
+    }
+    return FormatExactNumber(Nearest);
+}
+
 std::string UiTime(double Seconds)
 {
-    return FormatExactNumber(MTime(Seconds, MTime::kSeconds).as(MTime::uiUnit()));
+    return ExactText(
+        Seconds, [](double Value) { return MTime(Value, MTime::kSeconds).as(MTime::uiUnit()); },
+        [](double Value) { return MTime(Value, MTime::uiUnit()).as(MTime::kSeconds); });
 }
 
 bool IsWholeNumber(const MayaAttribute *Attribute)
@@ -60,7 +85,9 @@ std::string LeafText(const MayaAttribute *Attribute, double Number)
         return Number != 0 ? "yes" : "no";
     if (IsWholeNumber(Attribute))
         return std::to_string((long long)Number);
-    return FormatExactNumber(InternalToUi(Attribute, Number));
+    return ExactText(
+        Number, [Attribute](double Value) { return InternalToUi(Attribute, Value); },
+        [Attribute](double Value) { return UiToInternal(Attribute, Value); });
 }
 
 // Every leaf of the value is a number that was set: then it is written on
@@ -214,7 +241,11 @@ struct AsciiWriter
             }
             double Default = IsNumericCompound(Attribute) ? Attribute->Children[0]->Default : Attribute->Default;
             if (Default != 0 && Attribute->AttributeKind != AttributeCompound)
-                Line += " -dv " + FormatExactNumber(InternalToUi(Attribute, Default));
+            {
+                const MayaAttribute *Leaf = IsNumericCompound(Attribute) ? Attribute->Children[0] : Attribute;
+                Line += " -dv " + (Leaf->NumericType == MFnNumericData::kBoolean ? std::string("1")
+                                                                                  : LeafText(Leaf, Default));
+            }
         }
         if (Parent)
             Line += " -p " + Quote(Parent->LongName);

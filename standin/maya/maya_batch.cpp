@@ -58,7 +58,7 @@ int RunMayaBatch(int ArgumentCount, char **Arguments)
             return 2;
         }
     }
-    int Exit = 0;
+    int Exit = 0, SavedVersion = GetMayaApiVersion();
     for (int Index = 1; Index < ArgumentCount && Exit == 0; Index += 2)
     {
         std::string Option = Arguments[Index], Value = Arguments[Index + 1];
@@ -83,5 +83,6 @@ int RunMayaBatch(int ArgumentCount, char **Arguments)
             Exit = 1;
     }
     ShutdownMaya();
+    SetMayaApiVersion(SavedVersion);
     return Exit;
 }

@@ -371,6 +371,10 @@ MStatus CreateNodeCommand(const MArgList &Arguments, MayaResult &Result)
         return MS::kFailure;
     MString TypeName;
     Database.getCommandArgument(0, TypeName);
+    // Whatever happens, later relative plugs (".attr") must not fall on the
+    // node that was current before.
+    if (!Database.isFlagSet("ss"))
+        Scene().Selection.clear();
     const MayaNodeType *Type = FindNodeType(TypeName.text());
     if (!Type || Type->Abstract || Type->Kind == MFn::kWorld)
         return Fail("createNode: unknown node type '" + std::string(TypeName.text()) + "'");
@@ -382,6 +386,8 @@ MStatus CreateNodeCommand(const MArgList &Arguments, MayaResult &Result)
         auto Found = Scene().NodesByName.find(Name);
         if (Found != Scene().NodesByName.end() && Found->second.size() == 1 && Found->second[0]->Type == Type)
         {
+            if (!Database.isFlagSet("ss"))
+                Scene().Selection.add(MObject(Found->second[0]));
             SetStringResult(Result, Name);
             return MS::kSuccess;
         }
@@ -398,10 +404,7 @@ MStatus CreateNodeCommand(const MArgList &Arguments, MayaResult &Result)
     if (!Node)
         return Fail("createNode: a " + Type->Name + " node cannot be made there");
     if (!Database.isFlagSet("ss"))
-    {
-        Scene().Selection.clear();
         Scene().Selection.add(MObject(Node));
-    }
     SetStringResult(Result, Node->Name);
     return MS::kSuccess;
 }

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 class MayaTestScene : public ::testing::Test
@@ -29,6 +33,29 @@ protected:
     {
         ResetMayaScene();
         SetMayaMessageSink(nullptr, nullptr);
+        for (const std::string &File : TemporaryFiles)
+            std::remove(File.c_str());
+    }
+
+    // A file name of this test's own, removed when the test ends.
+    std::string TemporaryFile(const std::string &Name)
+    {
+        const ::testing::TestInfo *Test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string Path = ::testing::TempDir() + "tessom_" + Test->test_suite_name() + "_" + Test->name() + "_" +
+                           std::to_string(getpid()) + "_" + Name;
+        TemporaryFiles.push_back(Path);
+        return Path;
+    }
+    static std::string ReadFile(const std::string &Path)
+    {
+        std::ifstream In(Path, std::ios::binary);
+        std::ostringstream Text;
+        Text << In.rdbuf();
+        return Text.str();
+    }
+    static void WriteFile(const std::string &Path, const std::string &Text)
+    {
+        std::ofstream(Path, std::ios::binary) << Text;
     }
 
     // Runs MEL that must succeed; gives its last result.
@@ -58,6 +85,8 @@ protected:
     std::vector<Message> Messages;
 
 private:
+    std::vector<std::string> TemporaryFiles;
+
     static void Collect(MayaMessageKind Kind, const char *Text, void *Self)
     {
         static_cast<MayaTestScene *>(Self)->Messages.push_back({Kind, Text});
