@@ -46,19 +46,31 @@ struct LogCallback
     void *UserData;
 };
 
+// Counts the message by type and origin; unless Type is 0, formats it (into
+// static buffers, never allocating) and hands it to WriteLogMessage when it
+// is more severe than every message before it or when logging is active.
+// A message raised while another is being delivered gets a buffer of its
+// own, so the text being delivered is never overwritten.
 void Log(int32 Type, int32 Origin, const char *Format, ...);
+// Sets the log file (null or an empty name clears it; a name is cut to 511
+// characters with the string overflow warning). Opens it once, emptying it
+// when Erase; false when it cannot be opened (the name stays set).
 bool32 SetLogFileName(const char *FileName, bool32 Erase);
 LogCallback GetLogCallback(void);
+// Installs Callback; a null Function removes it.
 void SetLogCallback(LogCallback Callback);
+// True when a log file name is set or a callback is installed.
 bool32 LoggingIsActive(void);
+// Appends Message and "\n" to the log file (opened and closed per line) and
+// calls the callback; used by Log only.
 void WriteLogMessage(int32 Type, int32 Origin, const char *Message, int32 Length);
 
-// Counters, raised for every message (for tests and diagnostics).
+// Messages counted so far of one type or origin; 0 outside their ranges.
 int32 GetLogMessageCount(int32 Type);
 int32 GetLogOriginCount(int32 Origin);
 
 // Logs the thread's last platform error, if any, with the failing call's name
-// (error when IsError, else warning; origin 2).
+// and the system's text for it (error when IsError, else warning; origin 2).
 void ReportWin32Error(bool32 IsError, const char *SourceFile, int32 SourceLine, const char *FunctionName);
 
 #endif

@@ -41,42 +41,63 @@ struct TrackedBlockHeader
 };
 static_assert(sizeof(TrackedBlockHeader) == 32, "tracked block header is 32 bytes");
 
-enum
+enum : uint32
 {
     TrackedBlockMagic = 0xCA5ECA5E,
     FreedBlockSize = 0xFFFFFFFF
 };
 
 // The default hooks. HeapTrackAllocate asks the process heap for
-// Size + Alignment + 31 bytes; null (logged) when that fails or overflows or
-// Alignment is 0. HeapTrackFree refuses (and logs) pointers that are not live
-// tracked blocks; null does nothing.
+// Size + Alignment + 31 bytes and returns a block aligned to Alignment (Size 0
+// gives a distinct block); null, logged (origin 40), when that fails, when
+// Alignment is 0 or when the size exceeds 32 bits. HeapTrackFree frees a live
+// tracked block; any other pointer (foreign, inner or already freed) is
+// refused and logged without touching its memory; null does nothing.
 void *HeapTrackAllocate(const char *SourceFile, int32 SourceLine, uint32 Alignment, uint32 Size);
 void HeapTrackFree(const char *SourceFile, int32 SourceLine, void *Pointer);
 
-// A marker block; ReportLeaksSince logs every block allocated after it that is
-// still live (newest first, warnings), frees the marker and returns true when
-// there was none.
+// MarkLeakCheck: a marker block (Size 0) through the hooks, or null.
+// ReportLeaksSince logs a warning for every block allocated after Marker that
+// is still live, newest first, frees Marker and returns true when there was
+// none. A null or no longer live Marker is logged as an error and gives false.
 void *MarkLeakCheck(void);
 bool32 ReportLeaksSince(void *Marker);
 
-// Multi-part allocation: register the parts of one block, then end with one
-// of the three End operations. Offsets are byte offsets within the block.
-// PointerAddress is the address of the caller's pointer variable.
+// Multi-part allocation: register the parts of one block (each begins at a
+// multiple of 4), then end with one of the three End operations; no other
+// multi-part sequence may run in between. Registrations return the part's
+// byte offset within the block; OwnerOffset is an offset returned earlier.
+// MultiAllocPointer: the part's address goes into the caller's pointer
+//   variable at PointerAddress (which holds the offset until the end).
+// MultiAllocInnerPointer: it goes into the pointer member at
+//   OwnerOffset + MemberOffset of the block.
+// MultiAllocInnerArray: Count x ElementSize bytes; the address goes into the
+//   pointer member, Count into the 32-bit count member.
+// More than 64 parts, a negative Count, or a block beyond 2 GB is logged and
+// makes the End operation fail.
 int32 MultiAllocPointer(void *PointerAddress, uint32 Size);
 int32 MultiAllocInnerPointer(int32 OwnerOffset, int32 MemberOffset, uint32 Size);
 int32 MultiAllocInnerArray(int32 OwnerOffset, int32 CountMemberOffset, int32 PointerMemberOffset,
                            int32 Count, uint32 ElementSize);
+// EndMultiAlloc allocates the block through the hooks with the largest part
+// alignment and patches every part in; on failure it returns null and nulls
+// the caller's registered pointer variables. EndMultiAllocPlaced patches into
+// caller memory of at least EndMultiAllocSize bytes and returns it (null on
+// failure). EndMultiAllocSize returns the block's size (0 on failure). Each
+// clears the pending allocation.
 void *EndMultiAlloc(const char *SourceFile, int32 SourceLine);
 void *EndMultiAllocPlaced(const char *SourceFile, int32 SourceLine, void *Memory);
 uint32 EndMultiAllocSize(const char *SourceFile, int32 SourceLine);
 
+// Count 32-bit words of Value; Size bytes copied first to last; Count words
+// copied; Size bytes compared (true for Size 0).
 void FillWords(uint32 Count, uint32 Value, void *Destination);
 void CopyBytes(uint32 Size, const void *Source, void *Destination);
 void CopyWords(uint32 Count, const void *Source, void *Destination);
 bool32 BytesEqual(uint32 Size, const void *A, const void *B);
 
-// The process heap (kernel service, rt/posix).
+// The process heap (kernel service, rt/posix): a block of Size bytes or null;
+// and its release.
 void *PlatformHeapAlloc(uint32 Size);
 void PlatformHeapFree(void *Block);
 

@@ -1,0 +1,42 @@
+#ifndef TESSOM_FILE_WRITER_H
+#define TESSOM_FILE_WRITER_H
+
+// The runtime's file writer: a platform file handle that can keep a running
+// CRC-32 of the bytes written through it. Positions are 32-bit. Failures of
+// the platform are logged as warnings naming the failing call.
+
+#include "rt/tessom_types.h"
+
+struct FileWriter
+{
+    int32 Handle;
+    bool32 CRCActive;
+    uint32 CRC;
+};
+
+// Opens FileName for writing, creating it when missing; Erase empties an
+// existing file, otherwise its contents stay. CRC inactive. Null (logged,
+// "CreateFile") when the file cannot be opened or the record allocated.
+FileWriter *OpenFileWriter(const char *FileName, bool32 Erase);
+// Closes and frees the writer; false (logged, "CloseHandle") when the close
+// failed. Null is ignored and gives true.
+bool32 CloseFileWriter(FileWriter *Writer);
+
+// The current position, and moves to Offset from the start, the end or the
+// current position; each returns the new position, 0xFFFFFFFF on failure.
+uint32 FileWriterTell(FileWriter *Writer);
+uint32 FileWriterSeekSet(FileWriter *Writer, int32 Offset);
+uint32 FileWriterSeekEnd(FileWriter *Writer, int32 Offset);
+uint32 FileWriterSeekCurrent(FileWriter *Writer, int32 Offset);
+
+// Writes Size bytes; true only when all of them were written (a failure or
+// short write is logged, "WriteFile"). While the CRC is active the bytes are
+// first added to it.
+bool32 FileWriterWrite(FileWriter *Writer, uint32 Size, const void *Buffer);
+
+// Starts a running CRC-32 of every byte written from now on; StopCRC ends it
+// and returns the finished checksum.
+void FileWriterStartCRC(FileWriter *Writer);
+uint32 FileWriterStopCRC(FileWriter *Writer);
+
+#endif
