@@ -12,7 +12,6 @@
 #include <maya/MFnTypedAttribute.h>
 #include <maya/MFnUnitAttribute.h>
 
-#include <cctype>
 
 MayaAttribute::~MayaAttribute()
 {
@@ -92,21 +91,11 @@ void FlattenAttribute(MayaAttribute *Attribute, std::vector<MayaAttribute *> &Ou
 
 namespace
 {
-bool IsValidAttributeName(const std::string &Name)
-{
-    if (Name.empty() || Name.size() > 255 || std::isdigit((unsigned char)Name[0]))
-        return false;
-    for (char Character : Name)
-        if (!std::isalnum((unsigned char)Character) && Character != '_')
-            return false;
-    return true;
-}
-
 MObject NewAttribute(MFn::Type Kind, MayaAttributeKind AttributeKind, const MString &LongName,
                      const MString &ShortName, MStatus *ReturnStatus)
 {
     std::string Short = ShortName.length() ? ShortName.text() : LongName.text();
-    if (!IsValidAttributeName(LongName.text()) || !IsValidAttributeName(Short))
+    if (!IsValidName(LongName.text()) || !IsValidName(Short))
     {
         if (ReturnStatus)
             *ReturnStatus = MS::kInvalidParameter;

@@ -138,7 +138,7 @@ MStatus ResolveObjectName(const std::string &Text, MayaNamedObject &Object, std:
     bool Absolute = !Name.empty() && Name[0] == '|';
     std::vector<std::string> Parts = SplitPath(Absolute ? Name.substr(1) : Name);
     for (const std::string &Part : Parts)
-        if (!IsValidNodeName(Part))
+        if (!IsValidName(Part))
             return NameError(Error, "No object matches name: " + Text);
     auto Found = Scene().NodesByName.find(Parts.back());
     std::vector<MayaNamedObject> Matches;

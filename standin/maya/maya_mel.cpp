@@ -5,23 +5,12 @@
 #include <maya/MGlobal.h>
 #include <maya/MPxCommand.h>
 
-#include <cctype>
 
 namespace
 {
 // Nested MEL (commands that run MEL) ends here instead of exhausting the
 // stack.
 const int MaximumMelDepth = 32;
-
-bool IsCommandName(const std::string &Word)
-{
-    if (Word.empty() || Word.size() > 255 || std::isdigit((unsigned char)Word[0]))
-        return false;
-    for (char Character : Word)
-        if (!std::isalnum((unsigned char)Character) && Character != '_')
-            return false;
-    return true;
-}
 
 bool IsUnsupported(char Character)
 {
@@ -74,7 +63,7 @@ bool ParseMel(const std::string &Text, std::vector<MelStatement> &Statements, st
     {
         if (!Current.Words.empty())
         {
-            if (Current.Words[0].Quoted || !IsCommandName(Current.Words[0].Text))
+            if (Current.Words[0].Quoted || !IsValidName(Current.Words[0].Text))
             {
                 Error = LineError(Current.Line, "'" + Current.Words[0].Text + "' is not a command name");
                 return false;

@@ -379,7 +379,7 @@ MStatus CreateNodeCommand(const MArgList &Arguments, MayaResult &Result)
     if (!Type || Type->Abstract || Type->Kind == MFn::kWorld)
         return Fail("createNode: unknown node type '" + std::string(TypeName.text()) + "'");
     std::string Name = FlagText(Database, "n");
-    if (!Name.empty() && !IsValidNodeName(Name))
+    if (!Name.empty() && !IsValidName(Name))
         return Fail("createNode: '" + Name + "' is no valid node name");
     if (Database.isFlagSet("s") && !Name.empty())
     {

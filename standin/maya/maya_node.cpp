@@ -97,7 +97,7 @@ MayaAttribute *FindNodeAttribute(const MayaNode *Node, const std::string &Name)
     return nullptr;
 }
 
-bool IsValidNodeName(const std::string &Name)
+bool IsValidName(const std::string &Name)
 {
     if (Name.empty() || Name.size() > 255 || std::isdigit((unsigned char)Name[0]))
         return false;
@@ -272,7 +272,7 @@ MayaNode *CreateNode(const MayaNodeType *Type, const std::string &RequestedName,
                      MStatus *ReturnStatus)
 {
     MayaScene &Current = Scene();
-    if (!Type || Type->Abstract || (!RequestedName.empty() && !IsValidNodeName(RequestedName)) ||
+    if (!Type || Type->Abstract || (!RequestedName.empty() && !IsValidName(RequestedName)) ||
         (Parent && (!Type->Dag || !Parent->Alive || !CanHaveChildren(Parent))))
     {
         Fail(ReturnStatus, MS::kInvalidParameter);
@@ -310,7 +310,7 @@ MayaNode *CreateNode(const MayaNodeType *Type, const std::string &RequestedName,
 
 MStatus RenameNode(MayaNode *Node, const std::string &RequestedName)
 {
-    if (!Node || !Node->Alive || Node == Scene().World || Node->Default || !IsValidNodeName(RequestedName))
+    if (!Node || !Node->Alive || Node == Scene().World || Node->Default || !IsValidName(RequestedName))
         return MS::kInvalidParameter;
     UnindexName(Node);
     Node->Name = UniqueName(RequestedName, Node, Node->Type->Dag, Node->Parents);

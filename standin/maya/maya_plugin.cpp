@@ -44,16 +44,6 @@ MayaPlugin *PluginOf(const MObject &Object)
     return Record ? Record->Plugin : nullptr;
 }
 
-bool IsIdentifier(const std::string &Name)
-{
-    if (Name.empty() || Name.size() > 255 || std::isdigit((unsigned char)Name[0]))
-        return false;
-    for (char Character : Name)
-        if (!std::isalnum((unsigned char)Character) && Character != '_')
-            return false;
-    return true;
-}
-
 // The version text the plug-in declares: decimal digits within its first
 // four bytes (read no further than the symbol's own size).
 bool ReadApiVersion(const void *Symbol, int &Version)
@@ -255,7 +245,7 @@ MStatus MFnPlugin::registerCommand(const MString &Name, MCreatorFunction Creator
                                    MCreateSyntaxFunction SyntaxCreator)
 {
     MayaPlugin *Plugin = PluginOf(Object);
-    if (!Plugin || !Creator || !IsIdentifier(Name.text()))
+    if (!Plugin || !Creator || !IsValidName(Name.text()))
         return MS::kInvalidParameter;
     if (FindHostCommand(Name.text()) || FindCommand(Name.text()))
         return MS::kFailure;
@@ -278,7 +268,7 @@ MStatus MFnPlugin::deregisterCommand(const MString &Name)
 MStatus MFnPlugin::registerData(const MString &Name, const MTypeId &Id, MCreatorFunction Creator, MPxData::Type)
 {
     MayaPlugin *Plugin = PluginOf(Object);
-    if (!Plugin || !Creator || !IsIdentifier(Name.text()))
+    if (!Plugin || !Creator || !IsValidName(Name.text()))
         return MS::kInvalidParameter;
     if (FindDataType(Id.id()) || FindDataTypeByName(Name.text()))
         return MS::kFailure;

@@ -225,7 +225,9 @@ void ResetScene();
 // unsuitable.
 MayaNode *CreateNode(const MayaNodeType *Type, const std::string &RequestedName, MayaNode *Parent,
                      MStatus *ReturnStatus);
-bool IsValidNodeName(const std::string &Name);
+// Names of nodes, attributes, commands and data types: letters, digits and
+// "_", not starting with a digit, at most 255 characters.
+bool IsValidName(const std::string &Name);
 MStatus RenameNode(MayaNode *Node, const std::string &RequestedName);
 // Makes Child a child of Parent (the world when null): moved, or added as a
 // further instance.

@@ -6,6 +6,11 @@
 
 #include "standin/maya/maya_host.h"
 
+#include <maya/MDagPath.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MPlug.h>
+#include <maya/MSelectionList.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -66,6 +71,28 @@ protected:
         return Result;
     }
     bool MelFails(const std::string &Text) { return !RunMel(Text); }
+
+    // The object of a name that must name one.
+    MObject NodeNamed(const std::string &Name)
+    {
+        MSelectionList List;
+        MObject Node;
+        EXPECT_TRUE(List.add(Name.c_str())) << Name << "\n" << Output();
+        List.getDependNode(0, Node);
+        return Node;
+    }
+    MDagPath PathNamed(const std::string &Name)
+    {
+        MSelectionList List;
+        MDagPath Path;
+        EXPECT_TRUE(List.add(Name.c_str())) << Name << "\n" << Output();
+        List.getDagPath(0, Path);
+        return Path;
+    }
+    MPlug PlugNamed(const std::string &Node, const char *Attribute)
+    {
+        return MFnDependencyNode(NodeNamed(Node)).findPlug(Attribute);
+    }
 
     bool Said(MayaMessageKind Kind, const std::string &Part) const
     {

@@ -15,14 +15,6 @@ namespace
 class CurveTest : public MayaTestScene
 {
 protected:
-    MPlug Plug(const char *Node, const char *Attribute)
-    {
-        MSelectionList List;
-        MObject Object;
-        EXPECT_TRUE(List.add(Node)) << Node;
-        List.getDependNode(0, Object);
-        return MFnDependencyNode(Object).findPlug(Attribute);
-    }
     double ValueAt(double Frame)
     {
         return std::atof(Mel("getAttr -t " + std::to_string(Frame) + " t.tx").c_str());
@@ -63,7 +55,7 @@ TEST_F(CurveTest, MovingTheCurrentTimeChangesWhatPlugsRead)
 {
     Mel("createNode transform -n t; createNode animCurveTL -n c; setAttr \".ktv[0:1]\" 1 0 11 10;"
         "setAttr \".kit[0:1]\" 2 2; setAttr \".kot[0:1]\" 2 2; connectAttr c.o t.tx");
-    MPlug X = Plug("t", "tx");
+    MPlug X = PlugNamed("t", "tx");
     double Value = -1;
     MAnimControl::setCurrentTime(MTime(6, MTime::kFilm));
     X.getValue(Value);
@@ -72,11 +64,7 @@ TEST_F(CurveTest, MovingTheCurrentTimeChangesWhatPlugsRead)
     X.getValue(Value);
     EXPECT_DOUBLE_EQ(Value, 5);
     Mel("currentTime 8.5");
-    MSelectionList List;
-    MDagPath Path;
-    List.add("t");
-    List.getDagPath(0, Path);
-    EXPECT_DOUBLE_EQ(Path.inclusiveMatrix()[3][0], 7.5);
+    EXPECT_DOUBLE_EQ(PathNamed("t").inclusiveMatrix()[3][0], 7.5);
     MDGContext Later(MTime(11, MTime::kFilm));
     X.getValue(Value, Later);
     EXPECT_DOUBLE_EQ(Value, 10);
@@ -86,7 +74,7 @@ TEST_F(CurveTest, MovingTheCurrentTimeChangesWhatPlugsRead)
 TEST_F(CurveTest, FunctionSetCurvesAreSeenByMel)
 {
     Mel("createNode transform -n t");
-    MPlug Rotate = Plug("t", "rz");
+    MPlug Rotate = PlugNamed("t", "rz");
     MFnAnimCurve Curve;
     Curve.create(Rotate);
     EXPECT_EQ(Curve.name(), "t_rotateZ");

@@ -13,14 +13,6 @@ namespace
 class DagTest : public MayaTestScene
 {
 protected:
-    MDagPath PathOf(const std::string &Name)
-    {
-        MSelectionList List;
-        MDagPath Path;
-        EXPECT_TRUE(List.add(Name.c_str())) << Name << "\n" << Output();
-        List.getDagPath(0, Path);
-        return Path;
-    }
     std::string Walk(MItDag::TraversalType Traversal, MFn::Type Filter = MFn::kInvalid)
     {
         std::string All;
@@ -34,13 +26,13 @@ TEST_F(DagTest, PartialPathNamesAreTheShortestUniqueTails)
 {
     Mel("createNode transform -n a; createNode joint -n j1 -p a; createNode transform -n b;"
         "createNode joint -n j1 -p b; createNode joint -n solo -p b|j1");
-    EXPECT_EQ(PathOf("|a|j1").partialPathName(), "a|j1");
-    EXPECT_EQ(PathOf("|b|j1|solo").partialPathName(), "solo");
-    EXPECT_EQ(PathOf("b|j1").fullPathName(), "|b|j1");
+    EXPECT_EQ(PathNamed("|a|j1").partialPathName(), "a|j1");
+    EXPECT_EQ(PathNamed("|b|j1|solo").partialPathName(), "solo");
+    EXPECT_EQ(PathNamed("b|j1").fullPathName(), "|b|j1");
     Mel("createNode transform -n x; parent a x");
     Mel("createNode transform -n a; createNode joint -n j1 -p \"|a\"");
-    EXPECT_EQ(PathOf("|a|j1").partialPathName(), "|a|j1");
-    EXPECT_EQ(PathOf("x|a|j1").partialPathName(), "x|a|j1");
+    EXPECT_EQ(PathNamed("|a|j1").partialPathName(), "|a|j1");
+    EXPECT_EQ(PathNamed("x|a|j1").partialPathName(), "x|a|j1");
 }
 
 TEST_F(DagTest, NamesResolveToOneObjectOrFail)
@@ -72,7 +64,7 @@ TEST_F(DagTest, NewNodesGetUniqueNames)
     EXPECT_EQ(Mel("createNode joint -n pCube1 -p transform1"), "pCube1");
     EXPECT_EQ(Mel("createNode animCurveTU -n pCube1"), "pCube3");
     EXPECT_EQ(Mel("createNode renderGlobals -n defaultRenderGlobals"), "defaultRenderGlobals1");
-    MFnDependencyNode Node(PathOf("pCube2").node());
+    MFnDependencyNode Node(PathNamed("pCube2").node());
     EXPECT_EQ(Node.setName("transform1"), "transform3");
     EXPECT_TRUE(MelFails("createNode transform -n \"9lives\""));
     EXPECT_TRUE(MelFails("createNode transform -n \"a.b\""));
@@ -86,12 +78,12 @@ TEST_F(DagTest, InstancesHaveOnePathEach)
         "parent -add -s lamp b");
     EXPECT_EQ(Walk(MItDag::kDepthFirst), "|a |a|lamp |b |b|lamp");
     EXPECT_EQ(Walk(MItDag::kDepthFirst, MFn::kLight), "|a|lamp |b|lamp");
-    EXPECT_EQ(PathOf("|b|lamp").instanceNumber(), 1u);
-    EXPECT_TRUE(PathOf("|a|lamp").isInstanced());
-    MFnDagNode Lamp(PathOf("|b|lamp"));
+    EXPECT_EQ(PathNamed("|b|lamp").instanceNumber(), 1u);
+    EXPECT_TRUE(PathNamed("|a|lamp").isInstanced());
+    MFnDagNode Lamp(PathNamed("|b|lamp"));
     EXPECT_EQ(Lamp.parentCount(), 2u);
     EXPECT_EQ(Lamp.fullPathName(), "|b|lamp");
-    EXPECT_EQ(MFnDagNode(PathOf("|b|lamp").node()).fullPathName(), "|a|lamp");
+    EXPECT_EQ(MFnDagNode(PathNamed("|b|lamp").node()).fullPathName(), "|a|lamp");
     EXPECT_TRUE(MelFails("parent -add -s lamp b"));
 }
 
@@ -106,7 +98,7 @@ TEST_F(DagTest, BreadthFirstWalksLevelByLevel)
 TEST_F(DagTest, ShapesHangBelowTransformsAndPathsFindThem)
 {
     Mel("createNode pointLight -n lamp; createNode pointLight -n spare -p transform1; setAttr spare.io yes");
-    MDagPath Path = PathOf("transform1");
+    MDagPath Path = PathNamed("transform1");
     EXPECT_TRUE(Path.extendToShape());
     EXPECT_EQ(Path.fullPathName(), "|transform1|lamp");
     EXPECT_TRUE(Path.hasFn(MFn::kPointLight));
@@ -119,7 +111,7 @@ TEST_F(DagTest, ShapesHangBelowTransformsAndPathsFindThem)
     EXPECT_EQ(Path.apiType(), MFn::kWorld);
     EXPECT_FALSE(Path.pop());
     Mel("setAttr spare.io no");
-    MDagPath Both = PathOf("transform1");
+    MDagPath Both = PathNamed("transform1");
     EXPECT_FALSE(Both.extendToShape());
     EXPECT_EQ(Both.fullPathName(), "|transform1");
     EXPECT_TRUE(MelFails("parent -w lamp"));
@@ -136,6 +128,6 @@ TEST_F(DagTest, ParentingRefusesCyclesAndDepthBeyondTheBound)
     Mel(Chain);
     EXPECT_TRUE(MelFails("createNode transform -p n1023"));
     EXPECT_TRUE(MelFails("parent n0 b"));
-    EXPECT_EQ(PathOf("n1023").length(), 1024u);
+    EXPECT_EQ(PathNamed("n1023").length(), 1024u);
 }
 }  // namespace

@@ -10,14 +10,6 @@ namespace
 class IteratorTest : public MayaTestScene
 {
 protected:
-    MObject Node(const char *Name)
-    {
-        MSelectionList List;
-        MObject Object;
-        EXPECT_TRUE(List.add(Name));
-        List.getDependNode(0, Object);
-        return Object;
-    }
     static std::string Names(MItDependencyGraph &Walk, bool Prune = false)
     {
         std::string All;
@@ -35,14 +27,14 @@ TEST_F(IteratorTest, GraphWalksFollowConnectionsEachNodeOnce)
     Mel("createNode transform -n r; createNode transform -n s1; createNode transform -n s2;"
         "createNode transform -n s3; connectAttr s1.tx r.tx; connectAttr s2.tx r.ty; connectAttr s3.tx s1.tx;"
         "connectAttr s3.ty s2.tx");
-    MItDependencyGraph Depth(Node("r"), MFn::kInvalid, MItDependencyGraph::kUpstream);
+    MItDependencyGraph Depth(NodeNamed("r"), MFn::kInvalid, MItDependencyGraph::kUpstream);
     EXPECT_EQ(Names(Depth), "r s1 s3 s2");
-    MItDependencyGraph Breadth(Node("r"), MFn::kInvalid, MItDependencyGraph::kUpstream,
+    MItDependencyGraph Breadth(NodeNamed("r"), MFn::kInvalid, MItDependencyGraph::kUpstream,
                                MItDependencyGraph::kBreadthFirst);
     EXPECT_EQ(Names(Breadth), "r s1 s2 s3");
-    MItDependencyGraph Down(Node("s3"), MFn::kInvalid, MItDependencyGraph::kDownstream);
+    MItDependencyGraph Down(NodeNamed("s3"), MFn::kInvalid, MItDependencyGraph::kDownstream);
     EXPECT_EQ(Names(Down), "s3 s1 r s2");
-    MItDependencyGraph FromPlug(MFnDependencyNode(Node("r")).findPlug("ty"), MFn::kInvalid,
+    MItDependencyGraph FromPlug(MFnDependencyNode(NodeNamed("r")).findPlug("ty"), MFn::kInvalid,
                                 MItDependencyGraph::kUpstream);
     EXPECT_EQ(Names(FromPlug), "r s2 s3");
 }
@@ -51,11 +43,11 @@ TEST_F(IteratorTest, FiltersPassThroughOtherNodesUnlessPruning)
 {
     Mel("createNode transform -n top; createNode pointLight -n lamp; createNode transform -n bottom;"
         "connectAttr top.tx lamp.intensity; connectAttr lamp.intensity bottom.tx");
-    MItDependencyGraph Through(Node("bottom"), MFn::kTransform, MItDependencyGraph::kUpstream);
+    MItDependencyGraph Through(NodeNamed("bottom"), MFn::kTransform, MItDependencyGraph::kUpstream);
     EXPECT_EQ(Names(Through), "bottom top");
-    MItDependencyGraph Pruned(Node("bottom"), MFn::kTransform, MItDependencyGraph::kUpstream);
+    MItDependencyGraph Pruned(NodeNamed("bottom"), MFn::kTransform, MItDependencyGraph::kUpstream);
     EXPECT_EQ(Names(Pruned, true), "bottom");
-    MItDependencyGraph Lights(Node("bottom"), MFn::kLight, MItDependencyGraph::kUpstream);
+    MItDependencyGraph Lights(NodeNamed("bottom"), MFn::kLight, MItDependencyGraph::kUpstream);
     EXPECT_EQ(Names(Lights), "lamp");
 }
 

@@ -18,18 +18,10 @@ namespace
 class PlugTest : public MayaTestScene
 {
 protected:
-    MPlug Plug(const char *Node, const char *Attribute)
-    {
-        MSelectionList List;
-        MObject Object;
-        EXPECT_TRUE(List.add(Node)) << Node;
-        List.getDependNode(0, Object);
-        return MFnDependencyNode(Object).findPlug(Attribute);
-    }
     double Number(const char *Node, const char *Attribute)
     {
         double Value = -1;
-        EXPECT_TRUE(Plug(Node, Attribute).getValue(Value)) << Node << "." << Attribute;
+        EXPECT_TRUE(PlugNamed(Node, Attribute).getValue(Value)) << Node << "." << Attribute;
         return Value;
     }
 };
@@ -40,13 +32,13 @@ TEST_F(PlugTest, ValuesAreKeptInInternalUnitsAndShownInTheInterfaceUnits)
     EXPECT_EQ(Number("t", "tx"), 200);
     EXPECT_EQ(Number("t", "rx"), 0.5);
     MDistance Distance;
-    Plug("t", "tx").getValue(Distance);
+    PlugNamed("t", "tx").getValue(Distance);
     EXPECT_EQ(Distance.as(MDistance::kMeters), 2);
     EXPECT_EQ(Mel("getAttr t.tx"), "2");
     Mel("currentUnit -l cm -a deg");
     EXPECT_EQ(Mel("getAttr t.tx"), "200");
     EXPECT_NEAR(std::atof(Mel("getAttr t.rx").c_str()), 28.64788975654116, 1e-12);
-    Plug("t", "ry").setValue(MAngle(45, MAngle::kDegrees));
+    PlugNamed("t", "ry").setValue(MAngle(45, MAngle::kDegrees));
     EXPECT_EQ(Mel("getAttr t.ry"), "45");
 }
 
@@ -61,20 +53,20 @@ TEST_F(PlugTest, NumbersKeepTheirAttributesKinds)
     } Cases[] = {{"flag", 5, 1}, {"whole", 2.7, 2}, {"whole", 1e12, 2147483647}, {"single", 0.1, (double)0.1f}};
     for (const Case &Each : Cases)
     {
-        ASSERT_TRUE(Plug("t", Each.Attribute).setValue(Each.Written)) << Each.Attribute;
+        ASSERT_TRUE(PlugNamed("t", Each.Attribute).setValue(Each.Written)) << Each.Attribute;
         EXPECT_EQ(Number("t", Each.Attribute), Each.Read) << Each.Attribute;
     }
     Mel("setAttr t.choice high");
     EXPECT_EQ(Number("t", "choice"), 6);
     EXPECT_EQ(Mel("getAttr -as t.choice"), "high");
     EXPECT_TRUE(MelFails("setAttr t.choice top"));
-    EXPECT_FALSE(Plug("t", "tx").setValue(MString("text")));
+    EXPECT_FALSE(PlugNamed("t", "tx").setValue(MString("text")));
 }
 
 TEST_F(PlugTest, ArrayElementsAreSparseAndInIndexOrder)
 {
     Mel("createNode transform -n t; addAttr -ln list -at long -m t; setAttr t.list[7] 70; setAttr t.list[2] 20");
-    MPlug List = Plug("t", "list");
+    MPlug List = PlugNamed("t", "list");
     EXPECT_TRUE(List.isArray());
     EXPECT_EQ(List.numElements(), 2u);
     MIntArray Indices;
@@ -101,20 +93,16 @@ TEST_F(PlugTest, ConnectionsDriveTheirDestinationsInCreationOrder)
     EXPECT_EQ(Number("c", "tz"), 3);
     EXPECT_EQ(Number("b", "sz"), 2);
     MPlugArray Plugs;
-    MSelectionList List;
-    MObject A;
-    List.add("a");
-    List.getDependNode(0, A);
-    MFnDependencyNode(A).getConnections(Plugs);
+    MFnDependencyNode(NodeNamed("a")).getConnections(Plugs);
     ASSERT_EQ(Plugs.length(), 3u);
     EXPECT_EQ(Plugs[0].name(), "a.translateX");
     EXPECT_EQ(Plugs[1].name(), "a.translate");
     EXPECT_EQ(Plugs[2].partialName(), "ty");
-    EXPECT_TRUE(Plug("a", "tx").connectedTo(Plugs, false, true));
+    EXPECT_TRUE(PlugNamed("a", "tx").connectedTo(Plugs, false, true));
     ASSERT_EQ(Plugs.length(), 1u);
     EXPECT_EQ(Plugs[0].name(), "b.translateX");
-    EXPECT_TRUE(Plug("c", "t").connectedTo(Plugs, true, false));
-    EXPECT_FALSE(Plug("c", "tx").connectedTo(Plugs, true, false));
+    EXPECT_TRUE(PlugNamed("c", "t").connectedTo(Plugs, true, false));
+    EXPECT_FALSE(PlugNamed("c", "tx").connectedTo(Plugs, true, false));
 
     EXPECT_TRUE(MelFails("connectAttr c.tx b.tx"));
     EXPECT_TRUE(Said(MayaMessageError, "already has an incoming connection"));
@@ -135,17 +123,17 @@ TEST_F(PlugTest, ConnectionCyclesFailToReadInsteadOfLooping)
 {
     Mel("createNode transform -n a; createNode transform -n b; connectAttr a.tx b.tx; connectAttr b.tx a.tx");
     double Value;
-    EXPECT_FALSE(Plug("a", "tx").getValue(Value));
+    EXPECT_FALSE(PlugNamed("a", "tx").getValue(Value));
     EXPECT_TRUE(MelFails("getAttr a.tx"));
 }
 
 TEST_F(PlugTest, PlugNamesUseLongNamesElementsAndUnchosenIndices)
 {
     Mel("createNode transform -n t; setAttr t.iog[0].og[3].gid 9");
-    MPlug Element = Plug("t", "iog").elementByLogicalIndex(0).child(0).elementByLogicalIndex(3);
+    MPlug Element = PlugNamed("t", "iog").elementByLogicalIndex(0).child(0).elementByLogicalIndex(3);
     EXPECT_EQ(Element.name(), "t.instObjGroups[0].objectGroups[3]");
     EXPECT_EQ(Element.partialName(), "iog[0].og[3]");
-    EXPECT_EQ(Plug("t", "objectGroups").name(), "t.instObjGroups[-1].objectGroups[-1]");
+    EXPECT_EQ(PlugNamed("t", "objectGroups").name(), "t.instObjGroups[-1].objectGroups[-1]");
     EXPECT_EQ(Mel("getAttr t.instObjGroups[0].objectGroups[3].objectGroupId"), "9");
 }
 
@@ -154,21 +142,21 @@ TEST_F(PlugTest, DataPlugsGiveAndTakeCopies)
     Mel("createNode transform -n t; addAttr -ln label -dt string t; setAttr t.label -type \"string\" first;"
         "setAttr t.t 1 2 3");
     MObject Data;
-    ASSERT_TRUE(Plug("t", "label").getValue(Data));
+    ASSERT_TRUE(PlugNamed("t", "label").getValue(Data));
     MFnStringData Text(Data);
     EXPECT_EQ(Text.string(), "first");
     Text.set("changed");
     EXPECT_EQ(Mel("getAttr t.label"), "first");
-    ASSERT_TRUE(Plug("t", "label").setValue(Data));
+    ASSERT_TRUE(PlugNamed("t", "label").setValue(Data));
     EXPECT_EQ(Mel("getAttr t.label"), "changed");
 
-    ASSERT_TRUE(Plug("t", "t").getValue(Data));
+    ASSERT_TRUE(PlugNamed("t", "t").getValue(Data));
     double X, Y, Z;
     ASSERT_TRUE(MFnNumericData(Data).getData(X, Y, Z));
     EXPECT_EQ(Z, 3);
-    ASSERT_TRUE(Plug("t", "wm").elementByLogicalIndex(0).getValue(Data));
+    ASSERT_TRUE(PlugNamed("t", "wm").elementByLogicalIndex(0).getValue(Data));
     EXPECT_EQ(MFnMatrixData(Data).matrix()[3][1], 2);
-    EXPECT_FALSE(Plug("t", "tx").getValue(Data));
-    EXPECT_FALSE(Plug("t", "wm").elementByLogicalIndex(1).getValue(Data));
+    EXPECT_FALSE(PlugNamed("t", "tx").getValue(Data));
+    EXPECT_FALSE(PlugNamed("t", "wm").elementByLogicalIndex(1).getValue(Data));
 }
 }  // namespace

@@ -16,21 +16,13 @@ const double Pi = 3.14159265358979323846;
 class TransformTest : public MayaTestScene
 {
 protected:
-    MDagPath PathOf(const char *Name)
-    {
-        MSelectionList List;
-        MDagPath Path;
-        EXPECT_TRUE(List.add(Name)) << Name;
-        List.getDagPath(0, Path);
-        return Path;
-    }
     static void ExpectPoint(const MPoint &Point, double X, double Y, double Z)
     {
         EXPECT_NEAR(Point.x, X, 1e-9);
         EXPECT_NEAR(Point.y, Y, 1e-9);
         EXPECT_NEAR(Point.z, Z, 1e-9);
     }
-    MPoint World(const char *Name, const MPoint &Local) { return Local * PathOf(Name).inclusiveMatrix(); }
+    MPoint World(const char *Name, const MPoint &Local) { return Local * PathNamed(Name).inclusiveMatrix(); }
 };
 
 TEST_F(TransformTest, RotationTurnsAboutTheRotatePivot)
@@ -77,7 +69,7 @@ TEST_F(TransformTest, WorldRotatePivotIsWhereThePivotPointIs)
     Mel("createNode transform -n parent; setAttr parent.t 0 0 5;"
         "createNode transform -n child -p parent; setAttr child.t 10 0 0; setAttr child.r 0 0 90;"
         "setAttr child.rp 1 0 0; setAttr child.rpt 0 2 0");
-    MFnTransform Child(PathOf("child"));
+    MFnTransform Child(PathNamed("child"));
     MPoint Pivot = Child.rotatePivot(MSpace::kWorld);
     ExpectPoint(Pivot, 11, 2, 5);
     // The same point through the child's own matrix: the pivot lies still.
@@ -99,7 +91,7 @@ TEST_F(TransformTest, FunctionSetsAndMelBuildTheSameTransform)
     Joint.setOrientation(MEulerRotation(Pi / 2, 0, 0));
     Mel("createNode transform -n viaMel; setAttr viaMel.t 10 0 0; setAttr viaMel.ro 5; setAttr viaMel.r 0 0 90;"
         "setAttr viaMel.rp 1 0 0; setAttr viaMel.s 1 3 1; createNode joint -n tip -p viaMel; setAttr tip.jo 90 0 0");
-    EXPECT_TRUE(PathOf("transform1|joint1").inclusiveMatrix().isEquivalent(PathOf("viaMel|tip").inclusiveMatrix(), 1e-12));
-    EXPECT_TRUE(PathOf("joint1").exclusiveMatrix().isEquivalent(PathOf("viaMel").inclusiveMatrix(), 1e-12));
+    EXPECT_TRUE(PathNamed("transform1|joint1").inclusiveMatrix().isEquivalent(PathNamed("viaMel|tip").inclusiveMatrix(), 1e-12));
+    EXPECT_TRUE(PathNamed("joint1").exclusiveMatrix().isEquivalent(PathNamed("viaMel").inclusiveMatrix(), 1e-12));
 }
 }  // namespace
