@@ -12,6 +12,8 @@
 #include <maya/MFnTypedAttribute.h>
 #include <maya/MFnUnitAttribute.h>
 
+#include <algorithm>
+
 
 MayaAttribute::~MayaAttribute()
 {
@@ -152,6 +154,22 @@ MFnNumericData::Type CompoundOf(MFnNumericData::Type Component, unsigned Count)
     default:
         return Three ? MFnNumericData::k3Double : MFnNumericData::k2Double;
     }
+}
+
+unsigned DepthAbove(const MayaAttribute *Attribute)
+{
+    unsigned Depth = 0;
+    for (const MayaAttribute *Each = Attribute->Parent; Each; Each = Each->Parent)
+        ++Depth;
+    return Depth;
+}
+
+unsigned HeightBelow(const MayaAttribute *Attribute)
+{
+    unsigned Height = 0;
+    for (const MayaAttribute *Child : Attribute->Children)
+        Height = std::max(Height, HeightBelow(Child) + 1);
+    return Height;
 }
 
 void AdoptChild(MayaAttribute *Parent, MayaAttribute *Child)
@@ -464,7 +482,8 @@ MStatus MFnCompoundAttribute::addChild(const MObject &Child)
     MayaAttribute *ChildRecord = AttributeOf(Child);
     if (!Attribute || !ChildRecord || Attribute->AttributeKind != AttributeCompound || ChildRecord == Attribute)
         return MS::kInvalidParameter;
-    if (Attribute->Owned || ChildRecord->Owned || ChildRecord->Parent)
+    if (Attribute->Owned || ChildRecord->Owned || ChildRecord->Parent ||
+        DepthAbove(Attribute) + 1 + HeightBelow(ChildRecord) >= MaximumAttributeDepth)
         return MS::kFailure;
     AdoptChild(Attribute, ChildRecord);
     return MS::kSuccess;

@@ -23,6 +23,25 @@ MMatrix AxisRotation(int Axis, double Angle)
     Result[B][B] = C;
     return Result;
 }
+
+// Moves the row with the largest entry in Column (from Column down) up to
+// Column; false when the column is all zero there. Sign flips with a swap.
+template <int Width> bool Pivot(double (&A)[4][Width], int Column, double &Sign)
+{
+    int Best = Column;
+    for (int Row = Column + 1; Row < 4; ++Row)
+        if (std::fabs(A[Row][Column]) > std::fabs(A[Best][Column]))
+            Best = Row;
+    if (A[Best][Column] == 0)
+        return false;
+    if (Best != Column)
+    {
+        for (int K = 0; K < Width; ++K)
+            std::swap(A[Column][K], A[Best][K]);
+        Sign = -Sign;
+    }
+    return true;
+}
 }  // namespace
 
 const MMatrix MMatrix::identity;
@@ -100,16 +119,11 @@ MMatrix MMatrix::inverse() const
             A[Row][Column] = Elements[Row][Column];
             A[Row][Column + 4] = Row == Column ? 1 : 0;
         }
+    double Sign = 1;
     for (int Column = 0; Column < 4; ++Column)
     {
-        int Pivot = Column;
-        for (int Row = Column + 1; Row < 4; ++Row)
-            if (std::fabs(A[Row][Column]) > std::fabs(A[Pivot][Column]))
-                Pivot = Row;
-        if (A[Pivot][Column] == 0)
+        if (!Pivot(A, Column, Sign))
             return MMatrix();
-        for (int K = 0; K < 8; ++K)
-            std::swap(A[Column][K], A[Pivot][K]);
         double Scale = 1 / A[Column][Column];
         for (int K = 0; K < 8; ++K)
             A[Column][K] *= Scale;
@@ -137,18 +151,8 @@ double MMatrix::det4x4() const
     double Determinant = 1;
     for (int Column = 0; Column < 4; ++Column)
     {
-        int Pivot = Column;
-        for (int Row = Column + 1; Row < 4; ++Row)
-            if (std::fabs(A[Row][Column]) > std::fabs(A[Pivot][Column]))
-                Pivot = Row;
-        if (A[Pivot][Column] == 0)
+        if (!Pivot(A, Column, Determinant))
             return 0;
-        if (Pivot != Column)
-        {
-            for (int K = 0; K < 4; ++K)
-                std::swap(A[Column][K], A[Pivot][K]);
-            Determinant = -Determinant;
-        }
         Determinant *= A[Column][Column];
         for (int Row = Column + 1; Row < 4; ++Row)
         {

@@ -5,6 +5,8 @@
 #include <maya/MGlobal.h>
 #include <maya/MPxCommand.h>
 
+#include <new>
+
 
 namespace
 {
@@ -204,7 +206,15 @@ MStatus ExecuteMelStatement(const MelStatement &Statement, MelMode Mode, MayaRes
     }
     unsigned ErrorsBefore = State.ErrorCount;
     ++State.MelDepth;
-    MStatus Status = HostCommand ? HostCommand->Run(Arguments, Result) : RunPluginCommand(*PluginCommand, Arguments, Result);
+    MStatus Status = MS::kFailure;
+    try
+    {
+        Status = HostCommand ? HostCommand->Run(Arguments, Result) : RunPluginCommand(*PluginCommand, Arguments, Result);
+    }
+    catch (const std::bad_alloc &)
+    {
+        MGlobal::displayError(MString(Name + ": out of memory"));
+    }
     --State.MelDepth;
     if (!Status && State.ErrorCount == ErrorsBefore)
         MGlobal::displayError(MString(Name + " failed"));

@@ -109,6 +109,9 @@ struct MayaAttribute : MayaObjectRecord
     MayaComputedIndicesFunction *ComputedIndices = nullptr;
 };
 
+// Compound attributes nest at most this deep (a bound for files).
+const unsigned MaximumAttributeDepth = 64;
+
 bool IsNumericCompound(const MayaAttribute *Attribute);
 bool IsLeafNumber(const MayaAttribute *Attribute);
 // Leaf count of one value of the attribute (1 for leaves, the sum of the

@@ -152,3 +152,23 @@ TEST_F(MelTest, RelativePlugsNameTheNodeJustCreatedOrSelected)
     EXPECT_TRUE(Said(MayaMessageError, "no current node"));
 }
 }  // namespace
+
+namespace
+{
+TEST_F(MelTest, CompoundsWaitForTheirChildrenAndNestOnlySoDeep)
+{
+    Mel("createNode transform -n t; addAttr -ln pair -at compound -nc 2 t; addAttr -ln left -at long -p pair t");
+    EXPECT_TRUE(Said(MayaMessageWarning, "the compound attribute 'pair' did not get all its children"));
+    EXPECT_TRUE(MelFails("getAttr t.pair"));
+    Mel("addAttr -ln pair -at compound -nc 2 t; addAttr -ln left -at long -p pair t;"
+        "addAttr -ln right -at double -p pair t; setAttr t.pair 4 2.5");
+    EXPECT_EQ(Mel("getAttr t.pair"), "4 2.5");
+    EXPECT_TRUE(MelFails("addAttr -ln extra -at long -p pair t"));
+    std::string Nested = "addAttr -ln c0 -at compound -nc 1 t;";
+    for (int Depth = 1; Depth < 70; ++Depth)
+        Nested += "addAttr -ln c" + std::to_string(Depth) + " -at compound -nc 1 -p c" + std::to_string(Depth - 1) + " t;";
+    EXPECT_TRUE(MelFails(Nested));
+    EXPECT_TRUE(Said(MayaMessageError, "'c64' cannot be a child of 'c63'")) << Output();
+    EXPECT_TRUE(MelFails("getAttr t.c0"));
+}
+}  // namespace

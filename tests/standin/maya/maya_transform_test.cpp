@@ -95,3 +95,21 @@ TEST_F(TransformTest, FunctionSetsAndMelBuildTheSameTransform)
     EXPECT_TRUE(PathNamed("joint1").exclusiveMatrix().isEquivalent(PathNamed("viaMel").inclusiveMatrix(), 1e-12));
 }
 }  // namespace
+
+namespace
+{
+TEST_F(TransformTest, PathMatricesInvertAndTheirInversesReadAsPlugs)
+{
+    Mel("createNode transform -n p; setAttr p.s 2 1 1; setAttr p.r 0 30 0; setAttr p.t 1 2 3;"
+        "createNode transform -n c -p p; setAttr c.r 90 0 0; setAttr c.t 0 0 4; setAttr c.sh 0.25 0 0");
+    MDagPath Child = PathNamed("c");
+    EXPECT_TRUE((Child.inclusiveMatrix() * Child.inclusiveMatrixInverse()).isEquivalent(MMatrix::identity, 1e-12));
+    EXPECT_NEAR(Child.inclusiveMatrix().det4x4(), 2, 1e-12);
+    EXPECT_EQ(MMatrix(MMatrix::identity).inverse(), MMatrix::identity);
+    double Singular[4][4] = {{1, 2, 0, 0}, {2, 4, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    EXPECT_EQ(MMatrix(Singular).det4x4(), 0);
+    EXPECT_EQ(MMatrix(Singular).inverse(), MMatrix::identity);
+    EXPECT_EQ(Mel("getAttr c.wim[0]"), Mel("getAttr c.worldInverseMatrix[0]"));
+    EXPECT_EQ(Mel("getAttr c.pm[0]"), Mel("getAttr p.wm[0]"));
+}
+}  // namespace
