@@ -234,8 +234,13 @@ MFnPlugin::MFnPlugin(const MObject &Plugin, const char *Vendor, const char *Vers
     if (Found)
     {
         Object = Plugin;
-        Found->Vendor = Vendor ? Vendor : "";
-        Found->Version = Version ? Version : "";
+        // The first function set made on the plug-in (in initializePlugin)
+        // names its vendor and version; later ones only use them.
+        if (Found->Vendor.empty() && Found->Version.empty())
+        {
+            Found->Vendor = Vendor ? Vendor : "";
+            Found->Version = Version ? Version : "";
+        }
     }
     if (ReturnStatus)
         *ReturnStatus = Found ? MS::kSuccess : MS::kInvalidParameter;
