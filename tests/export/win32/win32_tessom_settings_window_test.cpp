@@ -6,6 +6,7 @@
 #include "standin/win32/test_driver.h"
 #include "tests/support/allocation_faults.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/window_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -119,12 +120,6 @@ protected:
         }
         return Texts;
     }
-    static RECT Placement(HWND Control)
-    {
-        RECT Rect = standin::ScreenRect(Control);
-        MapWindowPoints(nullptr, GetParent(Control), (LPPOINT)&Rect, 2);
-        return Rect;
-    }
     // The pop-up help's name and description; closes it.
     static std::pair<std::string, std::string> TakePopup()
     {
@@ -217,11 +212,7 @@ TEST_F(SettingsWindowTest, ControlsFollowTheFontAndTheDividerKeepsItsShareWhenRe
 {
     Run({[] {
              // Client 632 x 434; h 16: t 5, b 20; divider range 200 .. 432.
-             struct Case
-             {
-                 HWND Control;
-                 RECT Expected;
-             } Cases[] = {
+             ExpectPlacements({
                  {List(), {5, 33, 312, 401}},
                  {Hint(), {320, 33, 627, 401}},
                  {standin::FindControl(Frame(), "STATIC", "Settings"), {81, 8, 627, 25}},
@@ -229,15 +220,7 @@ TEST_F(SettingsWindowTest, ControlsFollowTheFontAndTheDividerKeepsItsShareWhenRe
                  {Button("Export"), {455, 406, 537, 426}},
                  {Button("Close when complete"), {5, 406, 168, 426}},
                  {Button("Back"), {5, 8, 73, 25}},
-             };
-             for (const Case &Entry : Cases)
-             {
-                 RECT Rect = Placement(Entry.Control);
-                 EXPECT_EQ(Entry.Expected.left, Rect.left) << standin::WindowText(Entry.Control);
-                 EXPECT_EQ(Entry.Expected.top, Rect.top) << standin::WindowText(Entry.Control);
-                 EXPECT_EQ(Entry.Expected.right, Rect.right) << standin::WindowText(Entry.Control);
-                 EXPECT_EQ(Entry.Expected.bottom, Rect.bottom) << standin::WindowText(Entry.Control);
-             }
+             });
              HWND Window = Frame();
              ASSERT_TRUE(standin::MouseMove(Window, 316, 200));
              EXPECT_EQ(LoadCursorA(nullptr, IDC_SIZEWE), GetCursor()) << "over the divider";
@@ -247,11 +230,11 @@ TEST_F(SettingsWindowTest, ControlsFollowTheFontAndTheDividerKeepsItsShareWhenRe
              ASSERT_TRUE(standin::MouseMove(Window, 374, 300));
              ASSERT_TRUE(standin::MouseUp(Window, 374, 300));
              EXPECT_EQ(nullptr, standin::Capture());
-             EXPECT_EQ(370, Placement(List()).right) << "three quarters of the range";
+             EXPECT_EQ(370, PlacementOf(List()).right) << "three quarters of the range";
              ASSERT_TRUE(standin::MouseMove(Window, 500, 300));
-             EXPECT_EQ(370, Placement(List()).right) << "no longer dragging";
+             EXPECT_EQ(370, PlacementOf(List()).right) << "no longer dragging";
              ASSERT_TRUE(standin::ResizeFrame(Window, 840, 480));
-             EXPECT_EQ(200 + 324 - 4, Placement(List()).right) << "the share is kept: 0.75 of 432";
+             EXPECT_EQ(200 + 324 - 4, PlacementOf(List()).right) << "the share is kept: 0.75 of 432";
          },
          [] { Press("Export"); }});
 }
@@ -384,9 +367,9 @@ TEST_F(SettingsWindowTest, TheTextureFormatComboShowsItsChoiceAndThePanelScrolls
              EXPECT_TRUE(standin::ScrollBarEnabled(Panel(), SB_VERT)) << "taller than the panel";
              EXPECT_FALSE(standin::ScrollBarEnabled(Panel(), SB_HORZ)) << "never across";
              HWND First = standin::ChildWindows(Panel())[0];
-             LONG Top = Placement(First).top;
+             LONG Top = PlacementOf(First).top;
              ASSERT_TRUE(standin::ScrollBar(Panel(), SB_VERT, SB_LINEDOWN));
-             EXPECT_EQ(Top - 10, Placement(First).top);
+             EXPECT_EQ(Top - 10, PlacementOf(First).top);
          },
          [] { Press("Export"); }});
     for (SettingsTreeItem *Item : {Textures, Child(Textures, "brick"), Child(Textures, "grass")})

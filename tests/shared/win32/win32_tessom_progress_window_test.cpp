@@ -4,6 +4,7 @@
 #include "standin/win32/test_driver.h"
 #include "tests/support/allocation_faults.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/window_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,6 @@ protected:
     HWND Button(ProgressWindow *Window, const char *Text)
     {
         return standin::FindControl(Window->Window, "BUTTON", Text);
-    }
-    // A child's rectangle in its parent's client coordinates.
-    static RECT Placement(HWND Child)
-    {
-        RECT Rect = standin::ScreenRect(Child);
-        MapWindowPoints(nullptr, GetParent(Child), (LPPOINT)&Rect, 2);
-        return Rect;
     }
     // The percentage last written on the bar (its white, second copy).
     std::string Percentage(ProgressWindow *Window)
@@ -94,24 +88,12 @@ TEST_F(Progress, ControlsAreLaidOutFromTheFontHeight)
     ASSERT_NE(nullptr, Window);
     // Client 592 x 373; h 16: margin 5, logo 72 high and 60 wide, buttons 20
     // high ending 8 above the bottom, texts 7 pixels a character.
-    struct Case
-    {
-        HWND Control;
-        RECT Expected;
-    } Cases[] = {
+    ExpectPlacements({
         {Button(Window, "Cancel"), {505, 345, 587, 365}},
         {Button(Window, "Minimize until complete"), {296, 345, 497, 365}},
         {Button(Window, "Close when complete"), {5, 345, 168, 365}},
         {Window->LogPane, {5, 85, 587, 337}},
-    };
-    for (const Case &Entry : Cases)
-    {
-        RECT Rect = Placement(Entry.Control);
-        EXPECT_EQ(Entry.Expected.left, Rect.left) << standin::WindowText(Entry.Control);
-        EXPECT_EQ(Entry.Expected.top, Rect.top) << standin::WindowText(Entry.Control);
-        EXPECT_EQ(Entry.Expected.right, Rect.right) << standin::WindowText(Entry.Control);
-        EXPECT_EQ(Entry.Expected.bottom, Rect.bottom) << standin::WindowText(Entry.Control);
-    }
+    });
     EXPECT_EQ(65, Window->LogoRect.right);
     EXPECT_EQ(77, Window->LogoRect.bottom);
     EXPECT_EQ(73, Window->TextRect.left);

@@ -4,6 +4,7 @@
 #include "rt/tessom_string.h"
 #include "shared/win32/win32_tessom_window_utilities.h"
 #include "standin/win32/test_driver.h"
+#include "tests/support/window_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -105,12 +106,6 @@ protected:
                 return Control;
         return nullptr;
     }
-    static RECT Placement(HWND Control)
-    {
-        RECT Rect = standin::ScreenRect(Control);
-        MapWindowPoints(nullptr, GetParent(Control), (LPPOINT)&Rect, 2);
-        return Rect;
-    }
     // The texture-format combo: a raw choice without properties and a Pelk
     // choice holding "Compression" and "Compress in YUV space".
     RequesterProperty *AddFormatCombo()
@@ -141,11 +136,7 @@ TEST_F(RequesterLayout, RowsPlaceLockButtonsRightIndentByEnablerAndShareTheSpare
     AddSeparatorProperty(Sheet, 11);
     Show();
     // Default font: 16 high, 7 a character. Lock 4 + 8 + 10 = 46 wide, 20 high.
-    struct Case
-    {
-        HWND Control;
-        RECT Expected;
-    } Cases[] = {
+    ExpectPlacements({
         {Find("Include reference in export"), {3, 3, 210, 23}},
         {LockOf("Include reference in export"), {351, 3, 397, 23}},
         {Find("Position curve tolerance"), {11, 26, 179, 46}},
@@ -154,22 +145,14 @@ TEST_F(RequesterLayout, RowsPlaceLockButtonsRightIndentByEnablerAndShareTheSpare
         {Find("Maximum width"), {3, 56, 94, 72}},
         {ValueOf("Maximum width", "msctls_trackbar32"), {97, 49, 345, 79}},
         {LockOf("Maximum width"), {351, 54, 397, 74}},
-    };
-    for (const Case &Entry : Cases)
-    {
-        RECT Rect = Placement(Entry.Control);
-        EXPECT_EQ(Entry.Expected.left, Rect.left) << standin::WindowText(Entry.Control);
-        EXPECT_EQ(Entry.Expected.top, Rect.top) << standin::WindowText(Entry.Control);
-        EXPECT_EQ(Entry.Expected.right, Rect.right) << standin::WindowText(Entry.Control);
-        EXPECT_EQ(Entry.Expected.bottom, Rect.bottom) << standin::WindowText(Entry.Control);
-    }
+    });
     EXPECT_EQ(82 + 20 + 3 + 3, ContentHeight) << "the separator's row ends at 102";
 
     SetWindowPos(Host, nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER);
     int32 Moved = 0;
     ASSERT_TRUE(ArrangeLayout(Host, &HostScheme, -20, &Moved));
     EXPECT_EQ(ContentHeight, Moved) << "the offset is not part of the height";
-    RECT Edit = Placement(ValueOf("Position curve tolerance", "EDIT"));
+    RECT Edit = PlacementOf(ValueOf("Position curve tolerance", "EDIT"));
     EXPECT_EQ(445, Edit.right) << "the growing control takes the new width";
     EXPECT_EQ(6, Edit.top);
 }
@@ -260,7 +243,7 @@ TEST_F(RequesterLayout, ChoosingAComboChoiceShowsItsControlsBelowAndReportsTheir
     EXPECT_EQ(134u, Combo->Combo.Selection->Id);
     EXPECT_TRUE(IsWindowVisible(Compression));
     HWND Group = GetParent(Compression);
-    RECT Block = Placement(Group);
+    RECT Block = PlacementOf(Group);
     EXPECT_EQ(3, Block.left);
     EXPECT_EQ(3 + 24 + 3, Block.top) << "below the combo's row (a 24-pixel combo field)";
     EXPECT_EQ(397, Block.right);
