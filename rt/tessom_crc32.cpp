@@ -1,4 +1,4 @@
-// Table-driven CRC-32, eight bytes per step (slicing-by-8).
+// Table-driven CRC-32, sixteen bytes per step (slicing-by-16).
 
 #include "rt/tessom_crc32.h"
 
@@ -7,11 +7,13 @@
 namespace
 {
 
+const int SliceCount = 16;
+
 // Table[0] is the classic byte table; Table[k][n] is the CRC of byte n
-// followed by k zero bytes, so eight lookups advance eight bytes at once.
+// followed by k zero bytes, so sixteen lookups advance sixteen bytes at once.
 struct CRC32Tables
 {
-    uint32 Table[8][256];
+    uint32 Table[SliceCount][256];
     constexpr CRC32Tables() : Table()
     {
         for (uint32 Byte = 0; Byte < 256; ++Byte)
@@ -25,7 +27,7 @@ struct CRC32Tables
         }
         for (uint32 Byte = 0; Byte < 256; ++Byte)
         {
-            for (int Slice = 1; Slice < 8; ++Slice)
+            for (int Slice = 1; Slice < SliceCount; ++Slice)
             {
                 uint32 Previous = Table[Slice - 1][Byte];
                 Table[Slice][Byte] = (Previous >> 8) ^ Table[0][Previous & 0xFF];
@@ -54,15 +56,19 @@ uint32 UpdateCRC32(uint32 CRC, uint32 Size, const void *Bytes)
     {
         CRC = UpdateByte(CRC, *At++);
     }
-    const uint32(&T)[8][256] = Tables.Table;
-    for (; Size >= 8; Size -= 8, At += 8)
+    const uint32(&T)[SliceCount][256] = Tables.Table;
+    for (; Size >= 16; Size -= 16, At += 16)
     {
-        uint32 Low, High;
-        std::memcpy(&Low, At, 4);
-        std::memcpy(&High, At + 4, 4);
-        Low ^= CRC;
-        CRC = T[7][Low & 0xFF] ^ T[6][(Low >> 8) & 0xFF] ^ T[5][(Low >> 16) & 0xFF] ^ T[4][Low >> 24] ^
-              T[3][High & 0xFF] ^ T[2][(High >> 8) & 0xFF] ^ T[1][(High >> 16) & 0xFF] ^ T[0][High >> 24];
+        uint32 W0, W1, W2, W3;
+        std::memcpy(&W0, At, 4);
+        std::memcpy(&W1, At + 4, 4);
+        std::memcpy(&W2, At + 8, 4);
+        std::memcpy(&W3, At + 12, 4);
+        W0 ^= CRC;
+        CRC = T[15][W0 & 0xFF] ^ T[14][(W0 >> 8) & 0xFF] ^ T[13][(W0 >> 16) & 0xFF] ^ T[12][W0 >> 24] ^
+              T[11][W1 & 0xFF] ^ T[10][(W1 >> 8) & 0xFF] ^ T[9][(W1 >> 16) & 0xFF] ^ T[8][W1 >> 24] ^
+              T[7][W2 & 0xFF] ^ T[6][(W2 >> 8) & 0xFF] ^ T[5][(W2 >> 16) & 0xFF] ^ T[4][W2 >> 24] ^
+              T[3][W3 & 0xFF] ^ T[2][(W3 >> 8) & 0xFF] ^ T[1][(W3 >> 16) & 0xFF] ^ T[0][W3 >> 24];
     }
     for (; Size; --Size)
     {

@@ -1,13 +1,12 @@
 #include "rt/tessom_file_writer.h"
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace
 {
@@ -73,15 +72,13 @@ TEST(FileWriter, ShortWriteAtTheFileSizeLimitIsAFailure)
     ScratchDirectory Scratch;
     FileWriter *Writer = OpenFileWriter(Scratch.File("limited").c_str(), true);
     ASSERT_NE(nullptr, Writer);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit Old;
-    getrlimit(RLIMIT_FSIZE, &Old);
-    rlimit Limited = {10, Old.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &Limited);
     LogCapture Capture;
     Bytes Data(100, 'x');
-    bool32 Written = FileWriterWrite(Writer, (uint32)Data.size(), Data.data());
-    setrlimit(RLIMIT_FSIZE, &Old);
+    bool32 Written;
+    {
+        FileSizeLimit Limit(10);
+        Written = FileWriterWrite(Writer, (uint32)Data.size(), Data.data());
+    }
     EXPECT_FALSE(Written);
     EXPECT_TRUE(Capture.Contains("WriteFile failed"));
     CloseFileWriter(Writer);
