@@ -1,0 +1,211 @@
+// The requester blob: sizes, writing and the checked two-pass reading.
+
+#include "shared/tessom_requester_blob.h"
+
+#include "rt/tessom_log.h"
+
+#include <cmath>
+
+uint32 GetPropertySize(const RequesterProperty *Property)
+{
+    if (!Property)
+    {
+        return 0;
+    }
+    switch (Property->Type)
+    {
+    case CheckboxPropertyType:
+    case NumberPropertyType:
+    case SliderPropertyType:
+        return 8;
+    case ComboPropertyType:
+        return Property->Combo.Choices ? 8 + GetRequesterSize(Property->Combo.Choices) : 4;
+    default:
+        return 0;
+    }
+}
+
+uint32 GetRequesterSize(const Requester *Sheet)
+{
+    uint32 Size = 8;
+    for (const RequesterProperty *Property = Sheet ? Sheet->FirstProperty : nullptr; Property;
+         Property = Property->Next)
+    {
+        uint32 RecordSize = GetPropertySize(Property);
+        if (RecordSize)
+        {
+            Size += 8 + RecordSize;
+        }
+    }
+    Size += 4;
+    for (const Requester *Sub = Sheet ? Sheet->FirstSubRequester : nullptr; Sub; Sub = Sub->NextSibling)
+    {
+        Size += 8 + GetRequesterSize(Sub);
+    }
+    return Size;
+}
+
+void WriteProperty(const RequesterProperty *Property, BlobWriter *Writer)
+{
+    switch (Property ? Property->Type : (uint32)SeparatorPropertyType)
+    {
+    case CheckboxPropertyType:
+        WriteBlobUInt32(Writer, Property->Lock ? 1 : 0);
+        WriteBlobUInt32(Writer, Property->Checkbox.Value ? 1 : 0);
+        break;
+    case NumberPropertyType:
+        WriteBlobReal32(Writer, Property->Lock ? 1.0f : 0.0f);
+        WriteBlobReal32(Writer, Property->Number.Value);
+        break;
+    case SliderPropertyType:
+        WriteBlobUInt32(Writer, Property->Lock ? 1 : 0);
+        WriteBlobUInt32(Writer, (uint32)Property->Slider.Position);
+        break;
+    case ComboPropertyType:
+        WriteBlobUInt32(Writer, Property->Lock ? 1 : 0);
+        if (Property->Combo.Choices)
+        {
+            WriteBlobUInt32(Writer, Property->Combo.Selection ? Property->Combo.Selection->Id : 0);
+            WriteRequester(Property->Combo.Choices, Writer);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void WriteRequester(const Requester *Sheet, BlobWriter *Writer)
+{
+    WriteBlobUInt32(Writer, RequesterBlobMagic);
+    uint8 *RecordCount = BeginBlobCount(Writer);
+    for (const RequesterProperty *Property = Sheet ? Sheet->FirstProperty : nullptr; Property;
+         Property = Property->Next)
+    {
+        uint32 RecordSize = GetPropertySize(Property);
+        if (RecordSize)
+        {
+            WriteBlobUInt32(Writer, Property->Id);
+            WriteBlobUInt32(Writer, RecordSize);
+            WriteProperty(Property, Writer);
+            RaiseBlobCount(RecordCount);
+        }
+    }
+    uint8 *SubCount = BeginBlobCount(Writer);
+    for (const Requester *Sub = Sheet ? Sheet->FirstSubRequester : nullptr; Sub; Sub = Sub->NextSibling)
+    {
+        WriteBlobUInt32(Writer, Sub->Id);
+        WriteBlobUInt32(Writer, GetRequesterSize(Sub));
+        WriteRequester(Sub, Writer);
+        RaiseBlobCount(SubCount);
+    }
+}
+
+// A combo record is its Lock word, then, when the combo has a choice list,
+// the selected id and the list's blob; a record of the Lock word alone (as a
+// combo without choice list writes it) sets the Lock only.
+static bool32 ReadComboRecord(RequesterProperty *Combo, BlobReader *Record, bool32 Apply)
+{
+    uint32 Lock = ReadBlobUInt32(Record);
+    Requester *Choices = BlobBytesLeft(Record) ? Combo->Combo.Choices : nullptr;
+    uint32 SelectedId = Choices ? ReadBlobUInt32(Record) : 0;
+    if (Record->Overrun || (Choices && !ReadRequesterPass(Choices, Record, Apply)))
+    {
+        return false;
+    }
+    if (Apply)
+    {
+        Combo->Lock = (uint8)(Lock != 0);
+        // An id of 0, or of a choice this list does not have, keeps the
+        // current selection.
+        if (Requester *Choice = SelectedId ? FindSubRequester(Choices, SelectedId) : nullptr)
+        {
+            Combo->Combo.Selection = Choice;
+        }
+    }
+    return true;
+}
+
+bool32 ReadProperty(RequesterProperty *Property, BlobReader *Record, bool32 Apply)
+{
+    switch (Property ? Property->Type : (uint32)SeparatorPropertyType)
+    {
+    case CheckboxPropertyType:
+    {
+        uint32 Lock = ReadBlobUInt32(Record);
+        uint32 Value = ReadBlobUInt32(Record);
+        if (Record->Overrun)
+        {
+            return false;
+        }
+        if (Apply)
+        {
+            Property->Lock = (uint8)(Lock != 0);
+            Property->Checkbox.Value = (uint8)(Value != 0);
+        }
+        return true;
+    }
+    case NumberPropertyType:
+    {
+        real32 Lock = ReadBlobReal32(Record);
+        real32 Value = ReadBlobReal32(Record);
+        if (Record->Overrun || !std::isfinite(Value))
+        {
+            return false;
+        }
+        if (Apply)
+        {
+            Property->Lock = (uint8)(Lock != 0.0f);
+            Property->Number.Value = Value;
+            ClampReal32(&Property->Number.Value, Property->Number.Minimum, Property->Number.Maximum);
+        }
+        return true;
+    }
+    case SliderPropertyType:
+    {
+        uint32 Lock = ReadBlobUInt32(Record);
+        int32 Position = (int32)ReadBlobUInt32(Record);
+        if (Record->Overrun)
+        {
+            return false;
+        }
+        if (Apply)
+        {
+            Property->Lock = (uint8)(Lock != 0);
+            Property->Slider.Position = Position;
+            ClampInt32(&Property->Slider.Position, Property->Slider.MinimumPosition,
+                       Property->Slider.MaximumPosition);
+        }
+        return true;
+    }
+    case ComboPropertyType:
+        return ReadComboRecord(Property, Record, Apply);
+    default:
+        return true;
+    }
+}
+
+bool32 ReadRequesterPass(Requester *Sheet, BlobReader *Reader, bool32 Apply)
+{
+    auto ReadPropertyRecord = [Sheet, Apply](uint32 Id, BlobReader *Record) {
+        RequesterProperty *Property = FindPropertyById(Sheet, Id);
+        return !Property || ReadProperty(Property, Record, Apply);
+    };
+    auto ReadSubRequesterBlob = [Sheet, Apply](uint32 Id, BlobReader *Blob) {
+        Requester *Sub = FindSubRequester(Sheet, Id);
+        return !Sub || ReadRequesterPass(Sub, Blob, Apply);
+    };
+    return ReadBlobUInt32(Reader) == RequesterBlobMagic && ReadBlobRecords(Reader, ReadPropertyRecord) &&
+           ReadBlobRecords(Reader, ReadSubRequesterBlob);
+}
+
+bool32 ReadRequester(Requester *Sheet, BlobReader *Reader)
+{
+    BlobReader Check = *Reader;
+    if (!ReadRequesterPass(Sheet, &Check, false))
+    {
+        Log(LogError, LogOriginExporter, "%s(%d): Corrupted settings data encountered", __FILE__, __LINE__);
+        Reader->Overrun = true;
+        return false;
+    }
+    return ReadRequesterPass(Sheet, Reader, true);
+}
