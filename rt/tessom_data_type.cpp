@@ -145,7 +145,7 @@ int32 CountTypeList(const MemberDefinition *const *TypeList)
 
 static void MakeIdentity(Transform *Result)
 {
-    static const Transform Identity = {0, {0, 0, 0}, {0, 0, 0, 1}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    static const Transform Identity = {0, {0, 0, 0}, {0, 0, 0, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
     CopyBytes(sizeof(Transform), &Identity, Result);
 }
 

@@ -162,8 +162,8 @@ TEST(DataType, EmptyObjectsAreZeroWithIdentityTransforms)
     std::memcpy(&Placed, Bytes + 1, sizeof(Placed));
     EXPECT_EQ(0, Bytes[0]);
     EXPECT_EQ(1.0f, Placed.Orientation[3]);
-    EXPECT_EQ(1.0f, Placed.ScaleShear[2][2]);
-    EXPECT_EQ(0.0f, Placed.ScaleShear[0][1]);
+    EXPECT_EQ(1.0f, Placed.ScaleShear[8]);
+    EXPECT_EQ(0.0f, Placed.ScaleShear[1]);
 
     FileInfo Info;
     std::memset(&Info, 0xAB, sizeof(Info));
