@@ -95,7 +95,7 @@ static bool32 CompressWholeFile(FileCompressor *Compressor, uint32 FileSize, con
     bool32 Complete = Contents && Read == FileSize;
     if (Complete)
     {
-        CompressFileCodecBlock(Compressor->Type, Compressor->Coder, FileSize, Contents);
+        Complete = CompressFileCodecBlock(Compressor->Type, Compressor->Coder, FileSize, Contents);
     }
     else if (Contents)
     {
@@ -142,7 +142,8 @@ bool32 EndFileCompression(FileCompressor *Compressor, uint32 *CompressedSize)
     {
         const uint8 *Stored = nullptr;
         *CompressedSize = FinishFileCodec(Compressor->Type, Compressor->Coder, &Stored);
-        Result = FileWriterWrite(Compressor->Writer, *CompressedSize, Stored);
+        Result = Stored && FileWriterWrite(Compressor->Writer, *CompressedSize, Stored);
+        ReleaseFileCodec(Compressor->Type, Compressor->Coder);
     }
     TessomDeallocate(Compressor);
     return Result;

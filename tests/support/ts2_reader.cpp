@@ -2,6 +2,7 @@
 
 #include "tests/support/byte_cursor.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/tavik_section_decoder.h"
 
 #include <zlib.h>
 
@@ -16,7 +17,8 @@ const uint32_t LargestLoadableAlignment = 1u << 16;
 
 std::map<uint32_t, Ts2Decompressor *> &Decompressors()
 {
-    static std::map<uint32_t, Ts2Decompressor *> Registered;
+    static std::map<uint32_t, Ts2Decompressor *> Registered = {{FileCompressionTavik0, DecodeTavik0Section},
+                                                               {FileCompressionTavik1, DecodeTavik1Section}};
     return Registered;
 }
 

@@ -5,8 +5,9 @@
 // container (magic block, header, section table, the place and size of every
 // fixup table and stored block, the CRC with zlib's crc32) and keeps each
 // section's fixups and stored bytes; LoadTs2Sections expands the sections
-// into aligned memory (plain copies here; compressed sections go through a
-// decompressor registered for their compression); ApplyTs2PointerFixups then
+// into aligned memory (plain copies here; compressed sections go through the
+// decompressor registered for their compression, the test suite's Tavik-0
+// and Tavik-1 decoders unless replaced); ApplyTs2PointerFixups then
 // turns the pointer fixups into real addresses. Every step stops at the
 // first inconsistency and leaves its text in Ts2File::Error.
 

@@ -1,0 +1,215 @@
+#include "rt/tessom_match_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+typedef std::vector<uint8> Bytes;
+
+struct WindowBlock
+{
+    std::vector<uint32> Memory;
+    MatchWindow Window;
+
+    WindowBlock(uint32 Size, const Bytes &Content)
+        : Memory(GetMatchWindowMemorySize(Size) / 4 + 1)
+    {
+        InitMatchWindow(&Window, Memory.data(), Size, Content.data(), (uint32)Content.size());
+    }
+};
+
+// Inserts every position as the compressors do after a literal.
+void InsertAll(MatchWindow *Window, const Bytes &Content, uint32 Count)
+{
+    Window->RunLength = CountByteRun(Content.data(), (uint32)Content.size());
+    for (uint32 Position = 0; Position < Count; ++Position)
+    {
+        InsertMatchPositions(Window, Content.data() + Position, (uint32)Content.size() - Position);
+    }
+}
+
+uint32 KeyAt(const Bytes &Content, const uint8 *Position)
+{
+    uint32 Key = 0;
+    for (uint32 Index = 0; Index < 4; ++Index)
+    {
+        size_t At = (size_t)(Position - Content.data()) + Index;
+        Key |= (uint32)(At < Content.size() ? Content[At] : 0) << (8 * Index);
+    }
+    return Key;
+}
+
+// Every chain is a proper doubly linked list, ends within the ring, holds
+// only live nodes whose key belongs to its slot, and every link of a node
+// is part of a chain reachable from a head.
+void ExpectChainsSound(const MatchWindow &Window, const Bytes &Content)
+{
+    static const uint32 Masks[3] = {0xFFFF, 0xFFFFFF, 0xFFFFFFFF};
+    for (int Chain = 0; Chain < MatchChainCount; ++Chain)
+    {
+        std::set<const MatchNode *> Reached;
+        for (uint32 Slot = 0; Slot < Window.HeadSizes[Chain]; ++Slot)
+        {
+            const MatchNode *Newer = nullptr;
+            uint32 Steps = 0;
+            for (const MatchNode *Node = Window.Heads[Chain][Slot]; Node; Newer = Node, Node = Node->Next[Chain])
+            {
+                ASSERT_LE(++Steps, Window.Window) << "cycle in chain " << Chain;
+                ASSERT_NE(Node->Position, nullptr) << "free node in chain " << Chain;
+                ASSERT_EQ(Node->Prev[Chain], Newer) << "chain " << Chain;
+                ASSERT_EQ(FoldHash(KeyAt(Content, Node->Position) & Masks[Chain], Window.HeadSizes[Chain]), Slot);
+                Reached.insert(Node);
+            }
+        }
+        for (uint32 Index = 0; Index < Window.Window; ++Index)
+        {
+            const MatchNode &Node = Window.Nodes[Index];
+            if (Node.Next[Chain] || Node.Prev[Chain])
+            {
+                ASSERT_TRUE(Reached.count(&Node)) << "stale link at node " << Index << " chain " << Chain;
+            }
+        }
+    }
+}
+
+TEST(MatchFinder, HeadSizesFoldHashRunsAndLengthCodes)
+{
+    uint32 Sizes[3];
+    GetMatchHeadSizes(262143, Sizes);
+    EXPECT_EQ(std::vector<uint32>(Sizes, Sizes + 3), (std::vector<uint32>{16376, 32738, 65494}));
+    GetMatchHeadSizes(262136, Sizes);
+    EXPECT_EQ(std::vector<uint32>(Sizes, Sizes + 3), (std::vector<uint32>{16376, 32738, 65493}));
+    GetMatchHeadSizes(64, Sizes);
+    EXPECT_EQ(std::vector<uint32>(Sizes, Sizes + 3), (std::vector<uint32>{7, 7, 7}));
+
+    EXPECT_EQ(FoldHash(100, 7), 4u); // 100 -> 14 + 2 = 16 -> 2 + 2
+    EXPECT_EQ(FoldHash(6, 7), 6u);
+    EXPECT_LT(FoldHash(0xFFFFFFFF, 65494), 65494u);
+
+    const uint8 Run[] = {'a', 'a', 'a', 'b', 'b'};
+    EXPECT_EQ(CountByteRun(Run, 0), 0u);
+    EXPECT_EQ(CountByteRun(Run, 1), 0u);
+    EXPECT_EQ(CountByteRun(Run, 2), 1u);
+    EXPECT_EQ(CountByteRun(Run, 3), 2u);
+    EXPECT_EQ(CountByteRun(Run, 5), 2u);
+
+    const uint32 Lengths[][2] = {{2, 0},     {61, 59},    {62, 59},  {128, 59}, {129, 60}, {191, 60},
+                                 {192, 61},  {255, 61},   {256, 62}, {511, 62}, {512, 63}, {9000, 63}};
+    for (const auto &Row : Lengths)
+    {
+        EXPECT_EQ(GetMatchLengthCode(Row[0]), Row[1]) << Row[0];
+    }
+    const uint32 Codes[][2] = {{0, 2}, {59, 61}, {60, 128}, {61, 192}, {62, 256}, {63, 512}};
+    for (const auto &Row : Codes)
+    {
+        EXPECT_EQ(GetMatchCodeLength(Row[0]), Row[1]) << Row[0];
+    }
+}
+
+// The first position of a run of 10 takes a node with Run 9, the next six
+// take none; when the ring comes round the node moves forward through those
+// free slots, one per eviction, while its Run is at least 4.
+TEST(MatchFinder, RunNodeSkipsPositionsAndMovesThroughTheRun)
+{
+    Bytes Content(10, 'x');
+    for (int Index = 0; Index < 30; ++Index)
+    {
+        Content.push_back((uint8)('A' + Index));
+    }
+    const uint32 Ring = 16;
+    WindowBlock Block(Ring, Content);
+    InsertAll(&Block.Window, Content, Ring);
+    const MatchNode *Nodes = Block.Window.Nodes;
+    EXPECT_EQ(Nodes[0].Position, Content.data());
+    EXPECT_EQ(Nodes[0].Run, 9u);
+    for (int Index = 1; Index <= 6; ++Index)
+    {
+        EXPECT_EQ(Nodes[Index].Position, nullptr) << Index;
+    }
+    EXPECT_EQ(Nodes[7].Position, Content.data() + 7);
+
+    for (uint32 Eviction = 1; Eviction <= 5; ++Eviction)
+    {
+        InsertMatchPositions(&Block.Window, Content.data() + Ring + Eviction - 1,
+                             (uint32)Content.size() - Ring - Eviction + 1);
+        EXPECT_EQ(Nodes[Eviction].Position, Content.data() + Eviction) << Eviction;
+        EXPECT_EQ(Nodes[Eviction].Run, 9 - Eviction);
+        ExpectChainsSound(Block.Window, Content);
+    }
+    InsertMatchPositions(&Block.Window, Content.data() + Ring + 5, (uint32)Content.size() - Ring - 5);
+    EXPECT_EQ(Nodes[6].Position, Content.data() + 6) << "Run 4 still moves";
+    InsertMatchPositions(&Block.Window, Content.data() + Ring + 6, (uint32)Content.size() - Ring - 6);
+    EXPECT_EQ(Nodes[7].Position, Content.data() + 7) << "Run 3 leaves: node 7 keeps its own position";
+    ExpectChainsSound(Block.Window, Content);
+}
+
+// Nodes that a newer position with the same key replaces leave their chain
+// with cleared links, so evicting or moving them later cannot cut or
+// cross-link another chain.
+TEST(MatchFinder, ChainsStaySoundThroughEvictionsAndRuns)
+{
+    std::mt19937 Rng(5);
+    Bytes Content;
+    while (Content.size() < 3000)
+    {
+        switch (Rng() % 4)
+        {
+        case 0:
+            Content.insert(Content.end(), 3 + Rng() % 12, (uint8)('a' + Rng() % 3));
+            break;
+        case 1:
+            for (const char *Word = "abcab"; *Word; ++Word)
+            {
+                Content.push_back((uint8)*Word);
+            }
+            break;
+        default:
+            Content.push_back((uint8)('a' + Rng() % 4));
+        }
+    }
+    WindowBlock Block(97, Content);
+    Block.Window.RunLength = CountByteRun(Content.data(), (uint32)Content.size());
+    for (uint32 Position = 0; Position < Content.size(); ++Position)
+    {
+        InsertMatchPositions(&Block.Window, Content.data() + Position, (uint32)Content.size() - Position);
+        if (Position % 37 == 0 || Position + 1 == Content.size())
+        {
+            ExpectChainsSound(Block.Window, Content);
+            if (HasFatalFailure())
+            {
+                FAIL() << "after position " << Position;
+            }
+        }
+    }
+}
+
+real64 PreferLong(void *, uint32, uint32 Length, uint32 Distance1)
+{
+    return -(real64)Length + Distance1 * 1e-6;
+}
+
+TEST(MatchFinder, FindsTheRepeatAndNeverReachesPastTheContent)
+{
+    std::string Text = "abcabcabc";
+    Bytes Content(Text.begin(), Text.end());
+    WindowBlock Block(1024, Content);
+    InsertAll(&Block.Window, Content, 3);
+    LzMatch Match;
+    FindBestMatch(&Block.Window, Content.data() + 3, 6, 0.0, PreferLong, nullptr, &Match);
+    EXPECT_EQ(Match.Length, 6u);
+    EXPECT_EQ(Match.Source, Content.data());
+    EXPECT_EQ(Match.Code, 4u);
+
+    Bytes Run(20, 'z');
+    WindowBlock RunBlock(1024, Run);
+    InsertAll(&RunBlock.Window, Run, 1);
+    FindBestMatch(&RunBlock.Window, Run.data() + 1, 19, 0.0, PreferLong, nullptr, &Match);
+    EXPECT_EQ(Match.Length, 19u);
+    EXPECT_EQ(Match.Source, Run.data()) << "distance 1 inside a run";
+}
+} // namespace
