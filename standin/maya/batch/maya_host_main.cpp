@@ -1,0 +1,8 @@
+// The stand-in host program (batch mode).
+
+#include "standin/maya/maya_host.h"
+
+int main(int ArgumentCount, char **Arguments)
+{
+    return RunMayaBatch(ArgumentCount, Arguments);
+}

@@ -1,0 +1,60 @@
+#ifndef MAYA_MTIME_H
+#define MAYA_MTIME_H
+
+// A time: a value in a unit. Conversions between units are exact for whole
+// frames (every unit is a whole number of 1/6000 second ticks).
+
+#include <maya/MStatus.h>
+
+class MTime
+{
+public:
+    enum Unit
+    {
+        kInvalid = 0,
+        kHours,
+        kMinutes,
+        kSeconds,
+        kMilliseconds,
+        kGames,      // 15 frames per second
+        kFilm,       // 24
+        kPALFrame,   // 25
+        kNTSCFrame,  // 30
+        kShowScan,   // 48
+        kPALField,   // 50
+        kNTSCField,  // 60
+        kLast
+    };
+
+    // Zero in the user interface's time unit.
+    MTime();
+    MTime(double Value, Unit TimeUnit = uiUnit());
+
+    double value() const { return Value; }
+    Unit unit() const { return TimeUnit; }
+    // The time in another unit.
+    double as(Unit Other) const;
+    MStatus setValue(double NewValue) { Value = NewValue; return MS::kSuccess; }
+    // Keeps the value, changes its unit.
+    MStatus setUnit(Unit NewUnit);
+
+    MTime operator+(const MTime &Other) const;
+    MTime operator-(const MTime &Other) const;
+    MTime operator*(double Factor) const { return MTime(Value * Factor, TimeUnit); }
+    bool operator==(const MTime &Other) const;
+    bool operator!=(const MTime &Other) const { return !(*this == Other); }
+    bool operator<(const MTime &Other) const;
+    bool operator<=(const MTime &Other) const;
+    bool operator>(const MTime &Other) const { return Other < *this; }
+    bool operator>=(const MTime &Other) const { return Other <= *this; }
+
+    // The user interface's time unit (currentUnit -time).
+    static Unit uiUnit();
+    static MStatus setUIUnit(Unit NewUnit);
+
+private:
+    double Value;
+    Unit TimeUnit;
+};
+
+#endif

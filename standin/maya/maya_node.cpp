@@ -1,0 +1,545 @@
+// Node types, nodes, their names, the DAG's parenting, the scene's reset,
+// and MFnDependencyNode.
+
+#include "standin/maya/maya_host_state.h"
+
+#include <maya/MFnDependencyNode.h>
+#include <maya/MPlugArray.h>
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+#include <unordered_set>
+
+void CreateDefaultNodes();
+
+// ---- Node types ----------------------------------------------------------
+
+const MayaNodeType *FindNodeType(const std::string &Name)
+{
+    for (const auto &Type : HostState().NodeTypes)
+        if (Type->Name == Name)
+            return Type.get();
+    return nullptr;
+}
+
+MayaNodeType *DeclareNodeType(const char *Name, MFn::Type Kind, const char *ParentName, bool Dag, bool Shape,
+                              bool Abstract)
+{
+    auto Type = std::make_unique<MayaNodeType>();
+    Type->Name = Name;
+    Type->Kind = Kind;
+    Type->Parent = ParentName ? FindNodeType(ParentName) : nullptr;
+    Type->Dag = Dag || (Type->Parent && Type->Parent->Dag);
+    Type->Shape = Shape || (Type->Parent && Type->Parent->Shape);
+    Type->Abstract = Abstract;
+    if (Type->Parent)
+    {
+        Type->Attributes = Type->Parent->Attributes;
+        Type->ByName = Type->Parent->ByName;
+    }
+    HostState().NodeTypes.push_back(std::move(Type));
+    return HostState().NodeTypes.back().get();
+}
+
+MayaAttribute *AddTypeAttribute(MayaNodeType *Type, const MObject &Object)
+{
+    MayaAttribute *Attribute = RecordAs<MayaAttribute>(Object, MFn::kAttribute);
+    if (!Attribute || Attribute->Owned || Attribute->Parent)
+        return nullptr;
+    std::vector<MayaAttribute *> Flat;
+    FlattenAttribute(Attribute, Flat);
+    for (MayaAttribute *Each : Flat)
+    {
+        RetainRecord(Each);  // types live as long as the host
+        Each->Owned = true;
+        Type->Attributes.push_back(Each);
+        Type->ByName[Each->LongName] = Each;
+        Type->ByName[Each->ShortName] = Each;
+    }
+    return Attribute;
+}
+
+// ---- Nodes -------------------------------------------------------------
+
+MayaNode::~MayaNode()
+{
+    for (MayaAttribute *Attribute : DynamicAttributes)
+        ReleaseRecord(Attribute);
+}
+
+MayaNode *NodeOf(const MObject &Object)
+{
+    return RecordAs<MayaNode>(Object, MFn::kDependencyNode);
+}
+
+MayaNode *LiveNodeOf(const MObject &Object)
+{
+    MayaNode *Node = NodeOf(Object);
+    return Node && Node->Alive ? Node : nullptr;
+}
+
+std::vector<MayaAttribute *> NodeAttributes(const MayaNode *Node)
+{
+    std::vector<MayaAttribute *> All(Node->Type->Attributes);
+    All.insert(All.end(), Node->DynamicAttributes.begin(), Node->DynamicAttributes.end());
+    return All;
+}
+
+MayaAttribute *FindNodeAttribute(const MayaNode *Node, const std::string &Name)
+{
+    auto Found = Node->Type->ByName.find(Name);
+    if (Found != Node->Type->ByName.end())
+        return Found->second;
+    for (MayaAttribute *Attribute : Node->DynamicAttributes)
+        if (Attribute->LongName == Name || Attribute->ShortName == Name)
+            return Attribute;
+    return nullptr;
+}
+
+bool IsValidName(const std::string &Name)
+{
+    if (Name.empty() || Name.size() > 255 || std::isdigit((unsigned char)Name[0]))
+        return false;
+    for (char Character : Name)
+        if (!std::isalnum((unsigned char)Character) && Character != '_')
+            return false;
+    return true;
+}
+
+namespace
+{
+// A dependency node's name is unique in the scene; a DAG node's among the
+// children of each of its parents and among the dependency nodes.
+bool NameTaken(const std::string &Name, const MayaNode *Self, bool Dag, const std::vector<MayaNode *> &Parents)
+{
+    auto Found = Scene().NodesByName.find(Name);
+    if (Found == Scene().NodesByName.end())
+        return false;
+    for (MayaNode *Other : Found->second)
+    {
+        if (Other == Self)
+            continue;
+        if (!Dag || !Other->Type->Dag)
+            return true;
+        for (MayaNode *Parent : Parents)
+            if (std::find(Other->Parents.begin(), Other->Parents.end(), Parent) != Other->Parents.end())
+                return true;
+    }
+    return false;
+}
+
+std::string UniqueName(const std::string &Requested, const MayaNode *Self, bool Dag,
+                       const std::vector<MayaNode *> &Parents)
+{
+    if (!NameTaken(Requested, Self, Dag, Parents))
+        return Requested;
+    size_t End = Requested.size();
+    while (End > 1 && std::isdigit((unsigned char)Requested[End - 1]))
+        --End;
+    std::string Base = Requested.substr(0, End);
+    for (unsigned long long Counter = 1;; ++Counter)
+    {
+        std::string Candidate = Base + std::to_string(Counter);
+        if (!NameTaken(Candidate, Self, Dag, Parents))
+            return Candidate;
+    }
+}
+
+void IndexName(MayaNode *Node)
+{
+    Scene().NodesByName[Node->Name].push_back(Node);
+}
+
+void UnindexName(MayaNode *Node)
+{
+    auto Found = Scene().NodesByName.find(Node->Name);
+    if (Found == Scene().NodesByName.end())
+        return;
+    auto &List = Found->second;
+    List.erase(std::remove(List.begin(), List.end(), Node), List.end());
+    if (List.empty())
+        Scene().NodesByName.erase(Found);
+}
+
+void Unlink(MayaNode *Child, MayaNode *Parent)
+{
+    Parent->Children.erase(std::remove(Parent->Children.begin(), Parent->Children.end(), Child),
+                           Parent->Children.end());
+    Child->Parents.erase(std::remove(Child->Parents.begin(), Child->Parents.end(), Parent), Child->Parents.end());
+}
+
+// The deepest path from the world down to a node, and from a node down to
+// its deepest descendant; both walk each node once.
+size_t DepthAbove(const MayaNode *Node)
+{
+    std::unordered_map<const MayaNode *, size_t> Depths;
+    std::vector<std::pair<const MayaNode *, bool>> Stack{{Node, false}};
+    while (!Stack.empty())
+    {
+        auto [Current, Expanded] = Stack.back();
+        Stack.pop_back();
+        if (Depths.count(Current))
+            continue;
+        if (Current == Scene().World || Current->Parents.empty())
+        {
+            Depths[Current] = 0;
+            continue;
+        }
+        if (!Expanded)
+        {
+            Stack.push_back({Current, true});
+            for (const MayaNode *Parent : Current->Parents)
+                if (!Depths.count(Parent))
+                    Stack.push_back({Parent, false});
+            continue;
+        }
+        size_t Deepest = 0;
+        for (const MayaNode *Parent : Current->Parents)
+            Deepest = std::max(Deepest, Depths.count(Parent) ? Depths[Parent] : 0);
+        Depths[Current] = Deepest + 1;
+    }
+    return Depths[Node];
+}
+
+size_t HeightBelow(const MayaNode *Node)
+{
+    std::unordered_map<const MayaNode *, size_t> Heights;
+    std::vector<std::pair<const MayaNode *, bool>> Stack{{Node, false}};
+    while (!Stack.empty())
+    {
+        auto [Current, Expanded] = Stack.back();
+        Stack.pop_back();
+        if (Heights.count(Current))
+            continue;
+        if (!Expanded)
+        {
+            Stack.push_back({Current, true});
+            for (const MayaNode *Child : Current->Children)
+                if (!Heights.count(Child))
+                    Stack.push_back({Child, false});
+            continue;
+        }
+        size_t Highest = 0;
+        for (const MayaNode *Child : Current->Children)
+            Highest = std::max(Highest, Heights.count(Child) ? Heights[Child] + 1 : 1);
+        Heights[Current] = Highest;
+    }
+    return Heights[Node];
+}
+
+bool IsAncestorOrSelf(const MayaNode *Candidate, const MayaNode *Node)
+{
+    std::unordered_set<const MayaNode *> Seen;
+    std::vector<const MayaNode *> Stack{Node};
+    while (!Stack.empty())
+    {
+        const MayaNode *Current = Stack.back();
+        Stack.pop_back();
+        if (Current == Candidate)
+            return true;
+        if (!Seen.insert(Current).second)
+            continue;
+        for (const MayaNode *Parent : Current->Parents)
+            Stack.push_back(Parent);
+    }
+    return false;
+}
+
+void Fail(MStatus *ReturnStatus, MStatus Status)
+{
+    if (ReturnStatus)
+        *ReturnStatus = Status;
+}
+
+bool CanHaveChildren(const MayaNode *Node)
+{
+    return Node == Scene().World || KindIsA(Node->Kind, MFn::kTransform);
+}
+
+void DestroyNode(MayaNode *Node)
+{
+    Node->Alive = false;
+    Node->Values.clear();
+    Node->Parents.clear();
+    Node->Children.clear();
+    Node->Connections.clear();
+    ReleaseRecord(Node);
+}
+}  // namespace
+
+MayaNode *CreateNode(const MayaNodeType *Type, const std::string &RequestedName, MayaNode *Parent,
+                     MStatus *ReturnStatus)
+{
+    MayaScene &Current = Scene();
+    if (!Type || Type->Abstract || (!RequestedName.empty() && !IsValidName(RequestedName)) ||
+        (Parent && (!Type->Dag || !Parent->Alive || !CanHaveChildren(Parent))))
+    {
+        Fail(ReturnStatus, MS::kInvalidParameter);
+        return nullptr;
+    }
+    if (Type->Dag && !Parent)
+        Parent = Current.World;
+    if (Parent && DepthAbove(Parent) + 1 > MaximumDagDepth)
+    {
+        Fail(ReturnStatus, MS::kInvalidParameter);
+        return nullptr;
+    }
+    if (Type->Shape && Parent == Current.World)
+    {
+        Parent = CreateNode(FindNodeType("transform"), "", nullptr, ReturnStatus);
+        if (!Parent)
+            return nullptr;
+    }
+    MayaNode *Node = new MayaNode(Type);
+    RetainRecord(Node);
+    std::vector<MayaNode *> Parents;
+    if (Parent)
+        Parents.push_back(Parent);
+    Node->Name = UniqueName(RequestedName.empty() ? Type->Name + "1" : RequestedName, Node, Type->Dag, Parents);
+    Current.Nodes.push_back(Node);
+    IndexName(Node);
+    if (Parent)
+    {
+        Node->Parents.push_back(Parent);
+        Parent->Children.push_back(Node);
+    }
+    Fail(ReturnStatus, MS::kSuccess);
+    return Node;
+}
+
+MStatus RenameNode(MayaNode *Node, const std::string &RequestedName)
+{
+    if (!Node || !Node->Alive || Node == Scene().World || Node->Default || !IsValidName(RequestedName))
+        return MS::kInvalidParameter;
+    UnindexName(Node);
+    Node->Name = UniqueName(RequestedName, Node, Node->Type->Dag, Node->Parents);
+    IndexName(Node);
+    return MS::kSuccess;
+}
+
+MStatus ParentNode(MayaNode *Child, MayaNode *Parent, bool AddInstance)
+{
+    MayaScene &Current = Scene();
+    if (!Parent)
+        Parent = Current.World;
+    if (!Child || !Child->Alive || !Child->Type->Dag || Child == Current.World || !Parent->Alive ||
+        !CanHaveChildren(Parent) || IsAncestorOrSelf(Child, Parent) || (Child->Type->Shape && Parent == Current.World))
+        return MS::kInvalidParameter;
+    bool AlreadyChild = std::find(Child->Parents.begin(), Child->Parents.end(), Parent) != Child->Parents.end();
+    if ((AddInstance && AlreadyChild) || DepthAbove(Parent) + 1 + HeightBelow(Child) > MaximumDagDepth)
+        return MS::kInvalidParameter;
+    if (!AddInstance)
+    {
+        std::vector<MayaNode *> Old(Child->Parents);
+        for (MayaNode *Previous : Old)
+            Unlink(Child, Previous);
+    }
+    Child->Parents.push_back(Parent);
+    Parent->Children.push_back(Child);
+    UnindexName(Child);
+    Child->Name = UniqueName(Child->Name, Child, true, Child->Parents);
+    IndexName(Child);
+    return MS::kSuccess;
+}
+
+// ---- The scene ---------------------------------------------------------
+
+MayaScene &Scene()
+{
+    return HostState().CurrentScene;
+}
+
+void ResetScene()
+{
+    MayaScene &Current = Scene();
+    Current.Connections.clear();
+    Current.Selection.clear();
+    std::vector<MayaNode *> Nodes;
+    Nodes.swap(Current.Nodes);
+    for (MayaNode *Node : Nodes)
+        DestroyNode(Node);
+    if (Current.World)
+        DestroyNode(Current.World);
+    Current.NodesByName.clear();
+    Current.FileInfo.clear();
+    Current.World = new MayaNode(FindNodeType("world"));
+    Current.World->Name = "world";
+    RetainRecord(Current.World);
+    Current.LinearUnit = MDistance::kCentimeters;
+    Current.AngleUnit = MAngle::kDegrees;
+    Current.TimeUnit = MTime::kFilm;
+    Current.ZUp = false;
+    Current.MinTime = Current.StartTime = Current.CurrentTime = 1.0 / 24;
+    Current.MaxTime = Current.EndTime = 1.0;
+    Current.FileName = "untitled";
+    CreateDefaultNodes();
+}
+
+// ---- MFnDependencyNode -------------------------------------------------
+
+MFnDependencyNode::MFnDependencyNode(const MObject &Node, MStatus *ReturnStatus)
+{
+    MStatus Status = setObject(Node);
+    if (ReturnStatus)
+        *ReturnStatus = Status;
+}
+
+MObject MFnDependencyNode::create(const MString &TypeName, const MString &Name, MStatus *ReturnStatus)
+{
+    MayaNode *Node = CreateNode(FindNodeType(TypeName.text()), Name.text(), nullptr, ReturnStatus);
+    Object = Node ? MObject(Node) : MObject();
+    return Object;
+}
+
+MObject MFnDependencyNode::create(const MString &TypeName, MStatus *ReturnStatus)
+{
+    return create(TypeName, MString(), ReturnStatus);
+}
+
+MString MFnDependencyNode::name(MStatus *ReturnStatus) const
+{
+    MayaNode *Node = attached(ReturnStatus) ? NodeOf(Object) : nullptr;
+    return Node ? MString(Node->Name) : MString();
+}
+
+MString MFnDependencyNode::setName(const MString &Name, MStatus *ReturnStatus)
+{
+    MayaNode *Node = LiveNodeOf(Object);
+    MStatus Status = Node ? RenameNode(Node, Name.text()) : MStatus(MS::kInvalidParameter);
+    if (ReturnStatus)
+        *ReturnStatus = Status;
+    return Node ? MString(Node->Name) : MString();
+}
+
+MString MFnDependencyNode::typeName(MStatus *ReturnStatus) const
+{
+    MayaNode *Node = attached(ReturnStatus) ? NodeOf(Object) : nullptr;
+    return Node ? MString(Node->Type->Name) : MString();
+}
+
+bool MFnDependencyNode::isDefaultNode(MStatus *ReturnStatus) const
+{
+    MayaNode *Node = attached(ReturnStatus) ? NodeOf(Object) : nullptr;
+    return Node && Node->Default;
+}
+
+unsigned MFnDependencyNode::attributeCount(MStatus *ReturnStatus) const
+{
+    MayaNode *Node = attached(ReturnStatus) ? NodeOf(Object) : nullptr;
+    return Node ? (unsigned)(Node->Type->Attributes.size() + Node->DynamicAttributes.size()) : 0;
+}
+
+MObject MFnDependencyNode::attribute(unsigned Index, MStatus *ReturnStatus) const
+{
+    MayaNode *Node = attached(ReturnStatus) ? NodeOf(Object) : nullptr;
+    if (Node)
+    {
+        size_t Static = Node->Type->Attributes.size();
+        if (Index < Static)
+            return MObject(Node->Type->Attributes[Index]);
+        if (Index - Static < Node->DynamicAttributes.size())
+            return MObject(Node->DynamicAttributes[Index - Static]);
+    }
+    if (ReturnStatus)
+        *ReturnStatus = MS::kInvalidParameter;
+    return MObject();
+}
+
+MObject MFnDependencyNode::attribute(const MString &Name, MStatus *ReturnStatus) const
+{
+    MayaNode *Node = attached(ReturnStatus) ? NodeOf(Object) : nullptr;
+    MayaAttribute *Attribute = Node ? FindNodeAttribute(Node, Name.text()) : nullptr;
+    if (!Attribute && ReturnStatus)
+        *ReturnStatus = MS::kInvalidParameter;
+    return Attribute ? MObject(Attribute) : MObject();
+}
+
+bool MFnDependencyNode::hasAttribute(const MString &Name, MStatus *ReturnStatus) const
+{
+    MayaNode *Node = attached(ReturnStatus) ? NodeOf(Object) : nullptr;
+    return Node && FindNodeAttribute(Node, Name.text());
+}
+
+MStatus MFnDependencyNode::addAttribute(const MObject &AttributeObject, MAttrClass)
+{
+    MayaNode *Node = LiveNodeOf(Object);
+    MayaAttribute *Attribute = RecordAs<MayaAttribute>(AttributeObject, MFn::kAttribute);
+    if (!Node || !Attribute || Node == Scene().World)
+        return MS::kInvalidParameter;
+    if (Attribute->Owned || Attribute->Parent)
+        return MS::kFailure;
+    std::vector<MayaAttribute *> Flat;
+    FlattenAttribute(Attribute, Flat);
+    std::vector<std::string> Names;
+    for (MayaAttribute *Each : Flat)
+    {
+        for (const std::string *Name : {&Each->LongName, &Each->ShortName})
+        {
+            bool Repeated = std::find(Names.begin(), Names.end(), *Name) != Names.end() &&
+                            !(Name == &Each->ShortName && Each->ShortName == Each->LongName);
+            if (FindNodeAttribute(Node, *Name) || Repeated)
+                return MS::kFailure;
+            Names.push_back(*Name);
+        }
+    }
+    for (MayaAttribute *Each : Flat)
+    {
+        Each->Owned = true;
+        Each->Dynamic = true;
+        RetainRecord(Each);
+        Node->DynamicAttributes.push_back(Each);
+    }
+    return MS::kSuccess;
+}
+
+MPlug MFnDependencyNode::findPlug(const MString &Name, MStatus *ReturnStatus) const
+{
+    MayaNode *Node = attached(ReturnStatus) ? LiveNodeOf(Object) : nullptr;
+    MayaAttribute *Attribute = Node ? FindNodeAttribute(Node, Name.text()) : nullptr;
+    if (!Attribute)
+    {
+        if (ReturnStatus)
+            *ReturnStatus = MS::kInvalidParameter;
+        return MPlug();
+    }
+    return MPlug(Object, StepsForAttribute(Attribute));
+}
+
+MPlug MFnDependencyNode::findPlug(const MObject &AttributeObject, MStatus *ReturnStatus) const
+{
+    MayaNode *Node = attached(ReturnStatus) ? LiveNodeOf(Object) : nullptr;
+    MayaAttribute *Attribute = RecordAs<MayaAttribute>(AttributeObject, MFn::kAttribute);
+    std::vector<MayaAttribute *> All = Node ? NodeAttributes(Node) : std::vector<MayaAttribute *>();
+    if (!Attribute || std::find(All.begin(), All.end(), Attribute) == All.end())
+    {
+        if (ReturnStatus)
+            *ReturnStatus = MS::kInvalidParameter;
+        return MPlug();
+    }
+    return MPlug(Object, StepsForAttribute(Attribute));
+}
+
+MStatus MFnDependencyNode::getConnections(MPlugArray &Plugs) const
+{
+    Plugs.clear();
+    MayaNode *Node = LiveNodeOf(Object);
+    if (!Node)
+        return MS::kInvalidParameter;
+    std::vector<const MayaSteps *> Seen;
+    for (MayaConnection *Connection : Node->Connections)
+        for (const MayaPlugRef *End : {&Connection->Destination, &Connection->Source})
+        {
+            if (End->Node != Node)
+                continue;
+            bool Known = false;
+            for (const MayaSteps *Steps : Seen)
+                Known = Known || StepsEqual(*Steps, End->Steps);
+            if (!Known)
+            {
+                Seen.push_back(&End->Steps);
+                Plugs.append(MPlug(Object, End->Steps));
+            }
+        }
+    return MS::kSuccess;
+}

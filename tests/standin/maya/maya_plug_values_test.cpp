@@ -1,0 +1,162 @@
+#include "tests/support/maya_test_scene.h"
+
+#include <maya/MAngle.h>
+#include <maya/MDistance.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMatrixData.h>
+#include <maya/MFnNumericData.h>
+#include <maya/MFnStringData.h>
+#include <maya/MIntArray.h>
+#include <maya/MPlug.h>
+#include <maya/MPlugArray.h>
+#include <maya/MSelectionList.h>
+
+#include <cstdlib>
+
+namespace
+{
+class PlugTest : public MayaTestScene
+{
+protected:
+    double Number(const char *Node, const char *Attribute)
+    {
+        double Value = -1;
+        EXPECT_TRUE(PlugNamed(Node, Attribute).getValue(Value)) << Node << "." << Attribute;
+        return Value;
+    }
+};
+
+TEST_F(PlugTest, ValuesAreKeptInInternalUnitsAndShownInTheInterfaceUnits)
+{
+    Mel("createNode transform -n t; currentUnit -l m -a rad -t ntsc; setAttr t.tx 2; setAttr t.rx 0.5");
+    EXPECT_EQ(Number("t", "tx"), 200);
+    EXPECT_EQ(Number("t", "rx"), 0.5);
+    MDistance Distance;
+    PlugNamed("t", "tx").getValue(Distance);
+    EXPECT_EQ(Distance.as(MDistance::kMeters), 2);
+    EXPECT_EQ(Mel("getAttr t.tx"), "2");
+    Mel("currentUnit -l cm -a deg");
+    EXPECT_EQ(Mel("getAttr t.tx"), "200");
+    EXPECT_NEAR(std::atof(Mel("getAttr t.rx").c_str()), 28.64788975654116, 1e-12);
+    PlugNamed("t", "ry").setValue(MAngle(45, MAngle::kDegrees));
+    EXPECT_EQ(Mel("getAttr t.ry"), "45");
+}
+
+TEST_F(PlugTest, NumbersKeepTheirAttributesKinds)
+{
+    Mel("createNode transform -n t; addAttr -ln flag -at bool t; addAttr -ln whole -at long t;"
+        "addAttr -ln single -at float t; addAttr -ln choice -at enum -en \"low:mid=5:high\" t");
+    struct Case
+    {
+        const char *Attribute;
+        double Written, Read;
+    } Cases[] = {{"flag", 5, 1}, {"whole", 2.7, 2}, {"whole", 1e12, 2147483647}, {"single", 0.1, (double)0.1f}};
+    for (const Case &Each : Cases)
+    {
+        ASSERT_TRUE(PlugNamed("t", Each.Attribute).setValue(Each.Written)) << Each.Attribute;
+        EXPECT_EQ(Number("t", Each.Attribute), Each.Read) << Each.Attribute;
+    }
+    Mel("setAttr t.choice high");
+    EXPECT_EQ(Number("t", "choice"), 6);
+    EXPECT_EQ(Mel("getAttr -as t.choice"), "high");
+    EXPECT_TRUE(MelFails("setAttr t.choice top"));
+    EXPECT_FALSE(PlugNamed("t", "tx").setValue(MString("text")));
+}
+
+TEST_F(PlugTest, ArrayElementsAreSparseAndInIndexOrder)
+{
+    Mel("createNode transform -n t; addAttr -ln list -at long -m t; setAttr t.list[7] 70; setAttr t.list[2] 20");
+    MPlug List = PlugNamed("t", "list");
+    EXPECT_TRUE(List.isArray());
+    EXPECT_EQ(List.numElements(), 2u);
+    MIntArray Indices;
+    List.getExistingArrayAttributeIndices(Indices);
+    ASSERT_EQ(Indices.length(), 2u);
+    EXPECT_EQ(Indices[0], 2);
+    EXPECT_EQ(Indices[1], 7);
+    EXPECT_EQ(List.elementByPhysicalIndex(1).logicalIndex(), 7u);
+    int Value = -1;
+    EXPECT_TRUE(List.elementByLogicalIndex(5).getValue(Value));
+    EXPECT_EQ(Value, 0);
+    EXPECT_EQ(List.numElements(), 2u);
+    MStatus Status;
+    List.elementByPhysicalIndex(2, &Status);
+    EXPECT_FALSE(Status);
+    EXPECT_FALSE(List.getValue(Value));
+}
+
+TEST_F(PlugTest, ConnectionsDriveTheirDestinationsInCreationOrder)
+{
+    Mel("createNode transform -n a; createNode transform -n b; createNode transform -n c;"
+        "connectAttr a.tx b.tx; connectAttr a.t c.t; connectAttr a.ty b.sz; setAttr a.t 1 2 3");
+    EXPECT_EQ(Number("b", "tx"), 1);
+    EXPECT_EQ(Number("c", "tz"), 3);
+    EXPECT_EQ(Number("b", "sz"), 2);
+    MPlugArray Plugs;
+    MFnDependencyNode(NodeNamed("a")).getConnections(Plugs);
+    ASSERT_EQ(Plugs.length(), 3u);
+    EXPECT_EQ(Plugs[0].name(), "a.translateX");
+    EXPECT_EQ(Plugs[1].name(), "a.translate");
+    EXPECT_EQ(Plugs[2].partialName(), "ty");
+    EXPECT_TRUE(PlugNamed("a", "tx").connectedTo(Plugs, false, true));
+    ASSERT_EQ(Plugs.length(), 1u);
+    EXPECT_EQ(Plugs[0].name(), "b.translateX");
+    EXPECT_TRUE(PlugNamed("c", "t").connectedTo(Plugs, true, false));
+    EXPECT_FALSE(PlugNamed("c", "tx").connectedTo(Plugs, true, false));
+
+    EXPECT_TRUE(MelFails("connectAttr c.tx b.tx"));
+    EXPECT_TRUE(Said(MayaMessageError, "already has an incoming connection"));
+    Mel("connectAttr -f c.tx b.tx");
+    EXPECT_EQ(Number("b", "tx"), 1);
+    EXPECT_TRUE(MelFails("connectAttr a.t b.rx"));
+    EXPECT_TRUE(Said(MayaMessageError, "types do not match"));
+    EXPECT_TRUE(MelFails("connectAttr a.tx a.wm[0]"));
+}
+
+TEST_F(PlugTest, CompoundConnectionsMapChildrenByPosition)
+{
+    Mel("createNode transform -n a; createNode joint -n j; connectAttr a.t j.jo; setAttr a.t 4 5 6");
+    EXPECT_EQ(Number("j", "joy"), 5);
+}
+
+TEST_F(PlugTest, ConnectionCyclesFailToReadInsteadOfLooping)
+{
+    Mel("createNode transform -n a; createNode transform -n b; connectAttr a.tx b.tx; connectAttr b.tx a.tx");
+    double Value;
+    EXPECT_FALSE(PlugNamed("a", "tx").getValue(Value));
+    EXPECT_TRUE(MelFails("getAttr a.tx"));
+}
+
+TEST_F(PlugTest, PlugNamesUseLongNamesElementsAndUnchosenIndices)
+{
+    Mel("createNode transform -n t; setAttr t.iog[0].og[3].gid 9");
+    MPlug Element = PlugNamed("t", "iog").elementByLogicalIndex(0).child(0).elementByLogicalIndex(3);
+    EXPECT_EQ(Element.name(), "t.instObjGroups[0].objectGroups[3]");
+    EXPECT_EQ(Element.partialName(), "iog[0].og[3]");
+    EXPECT_EQ(PlugNamed("t", "objectGroups").name(), "t.instObjGroups[-1].objectGroups[-1]");
+    EXPECT_EQ(Mel("getAttr t.instObjGroups[0].objectGroups[3].objectGroupId"), "9");
+}
+
+TEST_F(PlugTest, DataPlugsGiveAndTakeCopies)
+{
+    Mel("createNode transform -n t; addAttr -ln label -dt string t; setAttr t.label -type \"string\" first;"
+        "setAttr t.t 1 2 3");
+    MObject Data;
+    ASSERT_TRUE(PlugNamed("t", "label").getValue(Data));
+    MFnStringData Text(Data);
+    EXPECT_EQ(Text.string(), "first");
+    Text.set("changed");
+    EXPECT_EQ(Mel("getAttr t.label"), "first");
+    ASSERT_TRUE(PlugNamed("t", "label").setValue(Data));
+    EXPECT_EQ(Mel("getAttr t.label"), "changed");
+
+    ASSERT_TRUE(PlugNamed("t", "t").getValue(Data));
+    double X, Y, Z;
+    ASSERT_TRUE(MFnNumericData(Data).getData(X, Y, Z));
+    EXPECT_EQ(Z, 3);
+    ASSERT_TRUE(PlugNamed("t", "wm").elementByLogicalIndex(0).getValue(Data));
+    EXPECT_EQ(MFnMatrixData(Data).matrix()[3][1], 2);
+    EXPECT_FALSE(PlugNamed("t", "tx").getValue(Data));
+    EXPECT_FALSE(PlugNamed("t", "wm").elementByLogicalIndex(1).getValue(Data));
+}
+}  // namespace
