@@ -46,20 +46,21 @@ struct TreeBuild
     MemoryArena *Arena;
 };
 
-bool32 AddTextureItems(const TreeBuild &Build, SettingsTreeItem *Root)
+// An item named by the tool below Category for every entry of a list.
+template <typename Entry, typename Iterator>
+bool32 AddEntryItems(const TreeBuild &Build, SettingsTreeItem *Category, Iterator *Entries,
+                     Entry *(*Current)(const Iterator *), void (*Next)(Iterator *),
+                     const char *(*Name)(MayaExportContext *, Entry *, StringTable *))
 {
-    SettingsTreeItem *Category = NewCategoryItem(Build.Arena, "Textures", Root, DefineTextureSettings(Build.Arena));
     if (!Category)
     {
         return false;
     }
-    ToolListIterator Iterator;
-    for (GraphTextureEntries(&Iterator, Build.Graph); CurrentTextureEntry(&Iterator); NextTextureEntry(&Iterator))
+    for (; Current(Entries); Next(Entries))
     {
-        ToolTextureEntry *Texture = CurrentTextureEntry(&Iterator);
-        Texture->SettingsItem =
-            NewObjectItem(Build.Arena, CopyTextureName(Build.ToolContext, Texture, Build.Strings), Category);
-        if (!Texture->SettingsItem)
+        Entry *Each = Current(Entries);
+        Each->SettingsItem = NewObjectItem(Build.Arena, Name(Build.ToolContext, Each, Build.Strings), Category);
+        if (!Each->SettingsItem)
         {
             return false;
         }
@@ -67,47 +68,26 @@ bool32 AddTextureItems(const TreeBuild &Build, SettingsTreeItem *Root)
     return true;
 }
 
-bool32 AddMaterialItems(const TreeBuild &Build, SettingsTreeItem *Root)
+bool32 AddTextureMaterialAndMeshItems(const TreeBuild &Build, SettingsTreeItem *Root)
 {
-    SettingsTreeItem *Category =
-        NewCategoryItem(Build.Arena, "Materials", Root, DefineMaterialSettings(Build.Arena));
-    if (!Category)
+    MemoryArena *Arena = Build.Arena;
+    ToolListIterator List;
+    GraphTextureEntries(&List, Build.Graph);
+    if (!AddEntryItems(Build, NewCategoryItem(Arena, "Textures", Root, DefineTextureSettings(Arena)), &List,
+                       CurrentTextureEntry, NextTextureEntry, CopyTextureName))
     {
         return false;
     }
-    ToolListIterator Iterator;
-    for (GraphMaterialEntries(&Iterator, Build.Graph); CurrentMaterialEntry(&Iterator);
-         NextMaterialEntry(&Iterator))
-    {
-        ToolMaterialEntry *Material = CurrentMaterialEntry(&Iterator);
-        Material->SettingsItem =
-            NewObjectItem(Build.Arena, CopyMaterialName(Build.ToolContext, Material, Build.Strings), Category);
-        if (!Material->SettingsItem)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool32 AddMeshItems(const TreeBuild &Build, SettingsTreeItem *Root)
-{
-    SettingsTreeItem *Category = NewCategoryItem(Build.Arena, "Meshes", Root, DefineMeshSettings(Build.Arena));
-    if (!Category)
+    GraphMaterialEntries(&List, Build.Graph);
+    if (!AddEntryItems(Build, NewCategoryItem(Arena, "Materials", Root, DefineMaterialSettings(Arena)), &List,
+                       CurrentMaterialEntry, NextMaterialEntry, CopyMaterialName))
     {
         return false;
     }
-    ToolEntryIterator Iterator;
-    for (GraphMeshEntries(&Iterator, Build.Graph); CurrentMeshEntry(&Iterator); NextEntry(&Iterator))
-    {
-        ToolMeshEntry *Mesh = CurrentMeshEntry(&Iterator);
-        Mesh->SettingsItem = NewObjectItem(Build.Arena, CopyMeshName(Build.ToolContext, Mesh, Build.Strings), Category);
-        if (!Mesh->SettingsItem)
-        {
-            return false;
-        }
-    }
-    return true;
+    ToolEntryIterator Meshes;
+    GraphMeshEntries(&Meshes, Build.Graph);
+    return AddEntryItems(Build, NewCategoryItem(Arena, "Meshes", Root, DefineMeshSettings(Arena)), &Meshes,
+                         CurrentMeshEntry, NextEntry, CopyMeshName);
 }
 
 bool32 AddModelItems(const TreeBuild &Build, SettingsTreeItem *Root)
@@ -209,9 +189,8 @@ SettingsTreeItem *BuildSettingsTreeFromScene(StringTable *Strings, ToolNodeGraph
 {
     TreeBuild Build = {Strings, Graph, ToolContext, Arena};
     SettingsTreeItem *Root = NewCategoryItem(Arena, "Settings", nullptr, DefineRootSettings(Arena));
-    if (!Root || !NewCategoryItem(Arena, "File", Root, DefineFileSettings(Arena)) || !AddTextureItems(Build, Root) ||
-        !AddMaterialItems(Build, Root) || !AddMeshItems(Build, Root) || !AddModelItems(Build, Root) ||
-        !AddAnimationItems(Build, Root))
+    if (!Root || !NewCategoryItem(Arena, "File", Root, DefineFileSettings(Arena)) ||
+        !AddTextureMaterialAndMeshItems(Build, Root) || !AddModelItems(Build, Root) || !AddAnimationItems(Build, Root))
     {
         return nullptr;
     }

@@ -2,7 +2,7 @@
 
 #include "export/win32/win32_tessom_export_operations.h"
 #include "rt/tessom_memory.h"
-#include "tests/support/allocation_faults.h"
+#include "tests/support/allocation_sweep.h"
 #include "tests/support/exported_file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/maya_test_scene.h"
@@ -216,34 +216,15 @@ TEST_F(MayaExportTest, CancelAtAnyProgressStepLeavesNoFile)
 
 TEST_F(MayaExportTest, AnAllocationFailureAnywhereFailsTheExportAndLeaksNothing)
 {
-    int Failures = 0;
     // Allocation 0 is the export's own leak-check mark: without it the
     // export goes on, only unchecked.
-    for (int Fail = 1;; ++Fail)
-    {
-        std::remove(Output.c_str());
-        void *Before = MarkLeakCheck();
-        bool Written, Failed;
-        {
-            LogCapture Quiet;
-            AllocationFaults Faults;
-            Faults.FailOnly(Fail);
-            Written = ExportMayaScene(Output.c_str(), false, false);
-            Failed = Faults.Failed();
-        }
-        EXPECT_TRUE(ReportLeaksSince(Before)) << Fail;
-        if (!Failed)
-        {
-            EXPECT_TRUE(Written);
-            break;
-        }
-        ++Failures;
-        EXPECT_FALSE(Written) << "allocation " << Fail;
-        EXPECT_FALSE(FileWritten()) << Fail;
-        EXPECT_TRUE(Temporary.Entries().empty()) << Fail;
-        standin::ResetLayer();
-        standin::InstallResponder();
-    }
+    int Failures = SweepAllocationFailures(1, [&] { return ExportMayaScene(Output.c_str(), false, false) != 0; },
+                                           [&](int Fail) {
+                                               EXPECT_FALSE(FileWritten()) << Fail;
+                                               EXPECT_TRUE(Temporary.Entries().empty()) << Fail;
+                                               standin::ResetLayer();
+                                               standin::InstallResponder();
+                                           });
     EXPECT_GT(Failures, 100);
 }
 

@@ -7,7 +7,7 @@
 #include "shared/tessom_blob_cursor.h"
 #include "standin/win32/test_driver.h"
 #include "tests/export/fake_tool.h"
-#include "tests/support/allocation_faults.h"
+#include "tests/support/allocation_sweep.h"
 #include "tests/support/exported_file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/object_tree_compare.h"
@@ -280,31 +280,10 @@ TEST_F(ExportOperationTest, AnExportWithInterfaceProceedsAsExport)
 
 TEST_F(ExportOperationTest, AnAllocationFailureAnywhereFailsTheExportAndLeaksNothing)
 {
-    int Failures = 0;
-    for (int Fail = 0;; ++Fail)
-    {
-        void *Before = MarkLeakCheck();
-        bool Written;
-        bool Failed;
-        {
-            LogCapture Quiet;
-            AllocationFaults Faults;
-            Faults.FailOnly(Fail);
-            Written = Export(Output);
-            Failed = Faults.Failed();
-        }
-        EXPECT_TRUE(ReportLeaksSince(Before)) << Fail;
-        if (!Failed)
-        {
-            EXPECT_TRUE(Written);
-            break;
-        }
-        ++Failures;
-        EXPECT_FALSE(Written) << "allocation " << Fail;
+    int Failures = SweepAllocationFailures(0, [&] { return Export(Output); }, [&](int Fail) {
         EXPECT_TRUE(ReadWholeFile(Output).empty()) << Fail;
         EXPECT_TRUE(Temporary.Entries().empty()) << Fail;
-        std::remove(Output.c_str());
-    }
+    });
     EXPECT_GT(Failures, 100);
 }
 
