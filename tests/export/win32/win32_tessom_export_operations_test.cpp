@@ -144,6 +144,9 @@ TEST_F(ExportOperationTest, FileSettingsChooseCompressionAndAlignments)
     const FormatCase Cases[] = {
         {73, 0, 12, FileCompressionTavik0, 1, 4096, 1},
         {72, 3, 4, FileCompressionNone, 8, 16, 0},
+        // Positions beyond the sliders, as a damaged file may hold them.
+        {133, 20, 31, FileCompressionTavik1, 4096, 4096, 0},
+        {133, -3, 40, FileCompressionTavik1, 1, 4096, 0},
     };
     for (const FormatCase &Case : Cases)
     {
