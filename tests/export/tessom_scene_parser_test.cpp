@@ -7,6 +7,7 @@
 #include "shared/win32/win32_tessom_progress_window.h"
 #include "standin/win32/test_driver.h"
 #include "tests/export/fake_tool.h"
+#include "tests/export/file_settings_edits.h"
 #include "tests/support/exported_file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/progress_pane.h"
@@ -23,13 +24,6 @@ namespace
 {
 
 typedef std::function<void(SettingsTreeItem *FileSettings)> SettingsEdit;
-
-void SelectChoice(SettingsTreeItem *Item, uint32 ComboId, uint32 ChoiceId)
-{
-    RequesterProperty *Combo = FindSetting(Item, ComboId);
-    ASSERT_NE(nullptr, Combo);
-    SetComboSelection(Combo, ChoiceId ? FindSubRequester(Combo->Combo.Choices, ChoiceId) : nullptr);
-}
 
 class SceneParserTest : public testing::Test
 {

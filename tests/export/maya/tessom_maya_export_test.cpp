@@ -9,12 +9,13 @@
 #include "tests/support/object_tree_compare.h"
 #include "tests/support/progress_pane.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/temporary_directory.h"
 
 #include <maya/M3dView.h>
 #include <maya/MAnimControl.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,21 +134,15 @@ protected:
     {
         MayaTestScene::SetUp();
         Output = TemporaryFile("out.ts2");
-        const char *Previous = std::getenv("TMPDIR");
-        HadTemporaryDirectory = Previous != nullptr;
-        SavedTemporaryDirectory = Previous ? Previous : "";
-        setenv("TMPDIR", (Temporary.Path() + "/").c_str(), 1);
+        Temporary.reset(new TemporaryDirectoryOverride());
         standin::InstallResponder();
         Mel(JointScene);
     }
     void TearDown() override
     {
         standin::ResetLayer();
-        EXPECT_TRUE(Temporary.Entries().empty()) << "temporary files left behind";
-        if (HadTemporaryDirectory)
-            setenv("TMPDIR", SavedTemporaryDirectory.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+        EXPECT_TRUE(Temporary->Entries().empty()) << "temporary files left behind";
+        Temporary.reset();
         M3dView::setApplicationShell(nullptr);
         MayaTestScene::TearDown();
     }
@@ -156,9 +151,9 @@ protected:
         return !ReadFile(Output).empty();
     }
 
-    ScratchDirectory Temporary;
-    std::string SavedTemporaryDirectory;
-    bool HadTemporaryDirectory = false;
+    // Made after the output's name, which lies in the usual temporary
+    // directory.
+    std::unique_ptr<TemporaryDirectoryOverride> Temporary;
     std::string Output;
 };
 
@@ -208,7 +203,7 @@ TEST_F(MayaExportTest, CancelAtAnyProgressStepLeavesNoFile)
             continue; // pressed after the last poll, while the file was packaged
         ++Aborted;
         EXPECT_FALSE(FileWritten());
-        EXPECT_TRUE(Temporary.Entries().empty());
+        EXPECT_TRUE(Temporary->Entries().empty());
         EXPECT_EQ("Export Aborted", Pane.LastStage());
     }
     EXPECT_GT(Aborted, 10);
@@ -221,7 +216,7 @@ TEST_F(MayaExportTest, AnAllocationFailureAnywhereFailsTheExportAndLeaksNothing)
     int Failures = SweepAllocationFailures(1, [&] { return ExportMayaScene(Output.c_str(), false, false) != 0; },
                                            [&](int Fail) {
                                                EXPECT_FALSE(FileWritten()) << Fail;
-                                               EXPECT_TRUE(Temporary.Entries().empty()) << Fail;
+                                               EXPECT_TRUE(Temporary->Entries().empty()) << Fail;
                                                standin::ResetLayer();
                                                standin::InstallResponder();
                                            });
