@@ -7,6 +7,7 @@
 #include "export/tessom_scene_settings.h"
 #include "export/tessom_settings_definitions.h"
 #include "export/tessom_settings_tree.h"
+#include "export/win32/win32_tessom_settings_window.h"
 #include "rt/tessom_file_builder.h"
 #include "rt/tessom_file_format.h"
 #include "rt/tessom_file_operations.h"
@@ -124,14 +125,12 @@ void MakeExportBaseName(char (&Name)[32])
     FormatText(sizeof(Name), Name, "%s%u", ExportBaseName, ++ExportsStarted);
 }
 
-// The settings step of an export with interface; true to go on. Until the
-// settings window exists nothing is shown and the export proceeds as after
-// its Export; with no window the user chose nothing, so the progress window
-// closes by itself as it does without interface.
-bool32 RunExportSettings(ParsedScene *, HWND, bool32 *CloseWhenComplete)
+// The settings step of an export with interface: the settings window over
+// the parse; true when the user chose Export.
+bool32 RunExportSettings(ParsedScene *Scene, HWND Parent, bool32 *CloseWhenComplete)
 {
-    *CloseWhenComplete = true;
-    return true;
+    return ShowExportSettingsWindow(Scene->Strings, Scene->NodeGraph, Scene->ToolContext, Scene->Arena,
+                                    Scene->SettingsRoot, Parent, CloseWhenComplete);
 }
 
 void ShowStageEnd(ProgressWindow *Progress, const char *Stage)

@@ -8,6 +8,7 @@
 #include "tests/support/maya_test_scene.h"
 #include "tests/support/object_tree_compare.h"
 #include "tests/support/progress_pane.h"
+#include "tests/support/settings_window_user.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/temporary_directory.h"
 
@@ -167,6 +168,7 @@ TEST_F(MayaExportTest, TheTranslatorExportsTheSelectionOrTheWholeScene)
     Mel("select -r knee");
     for (const Case &Each : Cases)
     {
+        QueueSettingsWindowExport();
         ProgressPaneRecorder Pane;
         MFileObject File;
         File.setFullName(Output.c_str());
@@ -229,6 +231,7 @@ TEST_F(MayaExportTest, AnExceptionDuringTheExportIsShownOverMayasWindow)
                                 nullptr, nullptr, nullptr);
     M3dView::setApplicationShell(Main);
     Mel("playbackOptions -min 1 -max 24; currentTime 7");
+    QueueSettingsWindowExport();
     ProgressPaneRecorder Pane;
     Pane.AtAppend(1, [] { throw std::runtime_error("a stage failed"); });
     MFileObject File;

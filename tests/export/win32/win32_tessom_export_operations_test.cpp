@@ -14,6 +14,7 @@
 #include "tests/support/object_tree_compare.h"
 #include "tests/support/progress_pane.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/settings_window_user.h"
 #include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -252,10 +253,51 @@ TEST_F(ExportOperationTest, TwoExportsAtOnceKeepTheirTemporaryFilesApart)
     EXPECT_EQ(ReadWholeFile(Output), ReadWholeFile(Inner));
 }
 
-TEST_F(ExportOperationTest, AnExportWithInterfaceProceedsAsExport)
+TEST_F(ExportOperationTest, ValuesEditedInTheSettingsWindowAreWhatTheExportWrites)
 {
+    QueueSettingsWindowExport([] {
+        HWND List = SettingsWindowControl(WC_LISTVIEWA, nullptr);
+        int Row = 0;
+        while (Row < standin::ListRowCount(List) && standin::ListCell(List, Row, 0) != "File")
+            ++Row;
+        ASSERT_TRUE(standin::ClickListRow(List, Row));
+        HWND Compression = GetWindow(SettingsWindowControl("STATIC", "File compression"), GW_HWNDNEXT);
+        ASSERT_TRUE(standin::SelectComboText(Compression, "No compression"));
+        HWND Alignment = GetWindow(SettingsWindowControl("STATIC", "Object alignment"), GW_HWNDNEXT);
+        ASSERT_TRUE(standin::DragTrackbar(Alignment, 4));
+        EXPECT_EQ("16", standin::ToolTipText(Alignment));
+    });
+    ASSERT_TRUE(Export(Output, nullptr, true));
+    EXPECT_EQ(nullptr, ProgressPaneRecorder::ProgressWindow()) << "closed by itself when complete";
+    ExportedFile Exported;
+    ASSERT_TRUE(LoadExportedFile(Output, &Exported)) << Exported.File.Error;
+    for (uint32 Section = 0; Section < 8; ++Section)
+    {
+        const SectionHeader &Header = Exported.File.Sections[Section].Header;
+        EXPECT_EQ((uint32)FileCompressionNone, Header.Compression) << Section;
+        EXPECT_EQ(Section == 1 || Section == 3 ? 32u : Section == 5 ? 4u : 16u, Header.Alignment) << Section;
+    }
+}
+
+TEST_F(ExportOperationTest, CancelInTheSettingsWindowEndsTheExportBeforeAnyProgressWindow)
+{
+    standin::QueueUserAction([] { EXPECT_TRUE(standin::Click(SettingsWindowControl("BUTTON", "Cancel"))); });
+    ProgressPaneRecorder Pane;
+    EXPECT_FALSE(Export(Output, nullptr, true));
+    EXPECT_EQ(0, Pane.Appends()) << "no progress window was opened";
+    EXPECT_TRUE(ReadWholeFile(Output).empty());
+}
+
+TEST_F(ExportOperationTest, InBatchUseTheSettingsWindowIsAnsweredWithExport)
+{
+    // Export is logged here; the progress window's Close (it waits, "Close
+    // when complete" being off) in its own pane, the log's receiver then.
+    standin::RemoveResponder();
+    LogCapture Capture;
     ASSERT_TRUE(Export(Output, nullptr, true));
     EXPECT_FALSE(ReadWholeFile(Output).empty());
+    EXPECT_TRUE(Capture.Contains("\"Tessom Export Settings\" answered \"Export\""));
+    EXPECT_EQ(nullptr, ProgressPaneRecorder::ProgressWindow());
 }
 
 TEST_F(ExportOperationTest, AnAllocationFailureAnywhereFailsTheExportAndLeaksNothing)
