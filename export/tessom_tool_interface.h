@@ -1,0 +1,84 @@
+#ifndef TESSOM_TOOL_INTERFACE_H
+#define TESSOM_TOOL_INTERFACE_H
+
+// The queries through which the exporter core reads the tool's scene. The
+// tool's front end implements them as plain functions; most take the
+// front end's export context and a node-graph entry. Names come back
+// interned in the caller's string table (the art tool's name excepted: a
+// constant text). Every read is made at the tool's current time; the
+// sampling queries move that time and leave it moved (freeing the export
+// context puts back the time it was made at).
+
+#include "export/tessom_tool_node_graph.h"
+#include "rt/tessom_types.h"
+
+struct MayaExportContext;
+struct StringTable;
+
+// The scene ----------------------------------------------------------------
+
+// The node graph of the export (the whole scene or the selection, with the
+// entries gathered into one ToolNode per model and the animation entry);
+// null when the graph cannot be made. FreeNodeGraph frees it (null allowed).
+ToolNodeGraph *BuildNodeGraph(MayaExportContext *Context);
+void FreeNodeGraph(MayaExportContext *Context, ToolNodeGraph *Graph);
+
+// The model's name: its shallowest bone's name; null without bone entries.
+const char *CopyModelName(MayaExportContext *Context, ToolNode *Node, StringTable *Strings);
+// The node's bone entry with the fewest parent steps (ties go to the later
+// entry); null when it has none.
+ToolBoneEntry *FindShallowestBoneEntry(MayaExportContext *Context, ToolNode *Node);
+// Parent steps (GetParentBone) until there is none.
+int32 GetBoneDepth(MayaExportContext *Context, ToolBoneEntry *Bone);
+
+// Bones ----------------------------------------------------------------------
+
+// The bone entry of the nearest transform strictly above the bone, else the
+// scene's root bone; null for the root bone itself and when there is none.
+ToolBoneEntry *GetParentBone(MayaExportContext *Context, ToolBoneEntry *Bone);
+// The bone's partial path name, in a static text that the next call
+// overwrites.
+const char *GetBoneNameText(ToolBoneEntry *Bone);
+const char *CopyBoneName(MayaExportContext *Context, ToolBoneEntry *Bone, StringTable *Strings);
+
+// Meshes, materials and textures ------------------------------------------
+
+const char *CopyMeshName(MayaExportContext *Context, ToolMeshEntry *Mesh, StringTable *Strings);
+// The bone entry of the nearest transform above the mesh shape, or null.
+ToolBoneEntry *GetMeshBone(MayaExportContext *Context, ToolMeshEntry *Mesh);
+const char *CopyMaterialName(MayaExportContext *Context, ToolMaterialEntry *Material, StringTable *Strings);
+const char *CopyTextureName(MayaExportContext *Context, ToolTextureEntry *Texture, StringTable *Strings);
+
+// Art-tool information --------------------------------------------------------
+
+// The art tool's name: a constant text, not interned.
+const char *GetArtToolName(MayaExportContext *Context, StringTable *Strings);
+// The tool's internal units per metre and its right, up and back axes.
+void GetArtToolCoordinateSystem(MayaExportContext *Context, real32 *UnitsPerMeter, real32 *Right, real32 *Up,
+                                real32 *Back);
+// The tool version the build is made for.
+void GetArtToolRevision(MayaExportContext *Context, uint32 *Major, uint32 *Minor);
+// The scene's file name, interned.
+const char *CopySceneFileName(MayaExportContext *Context, StringTable *Strings);
+
+// Time sampling ----------------------------------------------------------------
+
+// Moves the current time to the start of the playback range.
+void GoToFirstFrame(MayaExportContext *Context);
+// Frames of the playback range, counting both ends.
+int32 GetSceneFrameCount(MayaExportContext *Context);
+// Length of the playback range in seconds.
+real32 GetSceneDuration(MayaExportContext *Context);
+// Moves the current time to sample Index of Count over the scene range:
+// start + frame count x Index / Count frames, not rounded to whole frames.
+void GoToSceneSample(MayaExportContext *Context, int32 Index, int32 Count);
+// An animation is named after its scene file.
+const char *CopyAnimationName(MayaExportContext *Context, ToolAnimationEntry *Animation, StringTable *Strings);
+int32 GetAnimationFrameCount(ToolAnimationEntry *Animation);
+// The range's length in seconds over its frame count; 0 for a range of
+// no whole frame.
+real32 GetAnimationSecondsPerFrame(ToolAnimationEntry *Animation);
+// Moves the current time to sample Index of Count over the entry's range.
+void GoToAnimationSample(MayaExportContext *Context, ToolAnimationEntry *Animation, int32 Index, int32 Count);
+
+#endif
