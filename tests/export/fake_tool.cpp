@@ -50,6 +50,11 @@ void FailNextFakeToolValues(int Count)
     FailuresPending = Count;
 }
 
+void RestartFakeToolValueIds()
+{
+    NextId = 1;
+}
+
 ToolMeshValue *NewToolMeshValue(void) { return NewValue<ToolMeshValue>(); }
 void DeleteToolMeshValue(ToolMeshValue *Value) { DeleteValue(Value); }
 ToolBoneValue *NewToolBoneValue(void) { return NewValue<ToolBoneValue>(); }

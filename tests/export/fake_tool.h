@@ -22,8 +22,10 @@ struct FakeScene
     real32 UnitsPerMeter = 100;
     bool ZUp = false;
     std::string FileName = "untitled";
-    // Called when the parse moves the scene to its first frame.
+    // Called when the parse moves the scene to its first frame, and with
+    // every name the fake hands out.
     std::function<void()> OnFirstFrame;
+    std::function<void(const std::string &Name)> OnName;
     int FirstFrameMoves = 0;
 };
 
@@ -60,5 +62,7 @@ struct ToolAnimationValue : ToolValueRecord
 int LiveFakeToolValues();
 // The next Count value creations give null.
 void FailNextFakeToolValues(int Count);
+// Values made from now on are numbered from 1 again.
+void RestartFakeToolValueIds();
 
 #endif

@@ -10,9 +10,20 @@
 namespace
 {
 
+FakeScene *NamingScene = nullptr;
+
+const char *InternName(StringTable *Strings, const std::string &Name)
+{
+    if (NamingScene && NamingScene->OnName)
+    {
+        NamingScene->OnName(Name);
+    }
+    return InternString(Strings, Name.c_str());
+}
+
 const char *InternNumbered(StringTable *Strings, const char *Kind, int Id)
 {
-    return InternString(Strings, (std::string(Kind) + std::to_string(Id)).c_str());
+    return InternName(Strings, std::string(Kind) + std::to_string(Id));
 }
 
 void SetVector(real32 *Vector, real32 X, real32 Y, real32 Z)
@@ -32,6 +43,8 @@ ToolNodeGraph *BuildNodeGraph(MayaExportContext *Context)
         return nullptr;
     }
     const FakeScene &Scene = *Context->Scene;
+    NamingScene = Context->Scene;
+    RestartFakeToolValueIds();
     for (int Index = 0; Index < Scene.Textures; ++Index)
         CreateTextureEntry(Graph, "texture.tga");
     for (int Index = 0; Index < Scene.Materials; ++Index)
@@ -114,7 +127,7 @@ void GetArtToolRevision(MayaExportContext *, uint32 *Major, uint32 *Minor)
 
 const char *CopySceneFileName(MayaExportContext *Context, StringTable *Strings)
 {
-    return InternString(Strings, Context->Scene->FileName.c_str());
+    return InternName(Strings, Context->Scene->FileName);
 }
 
 void GoToFirstFrame(MayaExportContext *Context)

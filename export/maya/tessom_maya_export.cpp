@@ -1,0 +1,145 @@
+// Plug-in entry and exit, the file translator and the Maya export entry.
+
+#include "export/maya/tessom_maya_export.h"
+
+#include "export/maya/tessom_maya_export_context.h"
+#include "export/win32/win32_tessom_export_operations.h"
+#include "rt/tessom_log.h"
+#include "rt/tessom_memory.h"
+#include "shared/win32/win32_tessom_message_boxes.h"
+
+#include <maya/M3dView.h>
+#include <maya/MFnPlugin.h>
+#include <maya/MGlobal.h>
+
+#include <new>
+
+const char MayaFatalErrorNotice[] =
+    "The Tessom exporter reported an unexpected fatal error condition.  "
+    "Please report this error to support@tessom.example and include the .mb file that caused the error.";
+
+namespace
+{
+
+const char PluginVendor[] = "Copyright (c) The Tessom authors. All rights reserved.";
+const char PluginVersion[] = "2.5.0.5";
+const char TranslatorName[] = "Tessom";
+
+HWND MainWindow()
+{
+    return (HWND)M3dView::applicationShell();
+}
+
+} // namespace
+
+bool32 ExportMayaScene(const char *FileName, bool32 ShowInterface, bool32 SelectedOnly)
+{
+    bool32 Result = false;
+    void *Marker = nullptr;
+    MayaExportContext *Context = nullptr;
+    try
+    {
+        Marker = MarkLeakCheck();
+        Context = CreateExportContext(SelectedOnly);
+        if (!Context)
+        {
+            Log(LogError, LogOriginMaya, "%s(%d): Unable to walk Maya DAG.", __FILE__, __LINE__);
+        }
+        else
+        {
+            Result = ExportSceneToFile(Context, MainWindow(), FileName, ShowInterface, nullptr);
+        }
+    }
+    catch (...)
+    {
+        Result = false;
+        ShowNotification(MainWindow(), "%s", MayaFatalErrorNotice);
+    }
+    FreeExportContext(Context);
+    if (Marker)
+    {
+        ReportLeaksSince(Marker);
+    }
+    return Result;
+}
+
+TessomTranslator::~TessomTranslator()
+{
+}
+
+MStatus TessomTranslator::reader(const MFileObject &, const MString &, FileAccessMode)
+{
+    return MS::kNotImplemented;
+}
+
+MStatus TessomTranslator::writer(const MFileObject &File, const MString &, FileAccessMode Mode)
+{
+    MString FileName = File.fullName();
+    if (ExportMayaScene(FileName.asChar(), true, Mode == kExportActiveAccessMode))
+    {
+        return MS::kSuccess;
+    }
+    MGlobal::displayError(MString("Tessom export to ") + FileName + " failed; see the export log.");
+    return MS::kFailure;
+}
+
+bool TessomTranslator::haveReadMethod() const
+{
+    return false;
+}
+
+bool TessomTranslator::haveWriteMethod() const
+{
+    return true;
+}
+
+MString TessomTranslator::defaultExtension() const
+{
+    return "ts2";
+}
+
+bool TessomTranslator::canBeOpened() const
+{
+    return false;
+}
+
+MPxFileTranslator::MFileKind TessomTranslator::identifyFile(const MFileObject &, const char *, short) const
+{
+    return kNotMyFileType;
+}
+
+void *CreateTranslator()
+{
+    return new (std::nothrow) TessomTranslator();
+}
+
+MStatus initializePlugin(MObject Plugin)
+{
+    MStatus Status;
+    MFnPlugin Function(Plugin, PluginVendor, PluginVersion, "Any", &Status);
+    if (!Status)
+    {
+        Status.perror("MFnPlugin");
+        return Status;
+    }
+    Status = Function.registerFileTranslator(TranslatorName, "TessomTranslator.rgb", CreateTranslator, nullptr, "",
+                                             false);
+    if (!Status)
+    {
+        Status.perror("registerFileTranslator");
+        return Status;
+    }
+    return Status;
+}
+
+MStatus uninitializePlugin(MObject Plugin)
+{
+    MFnPlugin Function(Plugin, PluginVendor, PluginVersion, "Any");
+    MStatus Status = Function.deregisterFileTranslator(TranslatorName);
+    if (!Status)
+    {
+        Status.perror("deregisterFileTranslator");
+        return Status;
+    }
+    return MS::kSuccess;
+}

@@ -1,0 +1,53 @@
+#ifndef TESSOM_MAYA_EXPORT_H
+#define TESSOM_MAYA_EXPORT_H
+
+// The plug-in's outermost layer: loading and unloading through Maya, the
+// "Tessom" file translator of Maya's export dialog, and ExportMayaScene, the
+// one Maya-side entry into an export.
+
+#include "rt/tessom_types.h"
+#include "standin/win32/windows.h"
+
+#include <maya/MFileObject.h>
+#include <maya/MObject.h>
+#include <maya/MPxFileTranslator.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+
+// Shown when an exception ends an export that Maya started.
+extern const char MayaFatalErrorNotice[];
+
+// Exports the scene (the selection only, when asked) to FileName, with the
+// settings window first when ShowInterface. True when the file was written.
+// No exception leaves it; the scene's current time is restored.
+bool32 ExportMayaScene(const char *FileName, bool32 ShowInterface, bool32 SelectedOnly);
+
+// The plug-in module's instance handle.
+HINSTANCE GetPluginInstance(void);
+
+// Export only: the translator never claims a file for reading.
+class TessomTranslator : public MPxFileTranslator
+{
+public:
+    ~TessomTranslator() override;
+    MStatus reader(const MFileObject &File, const MString &Options, FileAccessMode Mode) override;
+    // Exports with the settings window; failure (shown in Maya's error
+    // display) when the file was not written.
+    MStatus writer(const MFileObject &File, const MString &Options, FileAccessMode Mode) override;
+    bool haveReadMethod() const override;
+    bool haveWriteMethod() const override;
+    MString defaultExtension() const override;
+    bool canBeOpened() const override;
+    MFileKind identifyFile(const MFileObject &File, const char *Buffer, short Size) const override;
+};
+
+void *CreateTranslator();
+
+// The version text the build declares, and the Maya version it records in
+// exported files (one build per Maya version).
+extern "C" const char MApiVersion[];
+
+MStatus initializePlugin(MObject Plugin);
+MStatus uninitializePlugin(MObject Plugin);
+
+#endif

@@ -1,0 +1,290 @@
+// The export context: its tables of Maya nodes, and the small Maya reads
+// that every query shares.
+
+#include "export/maya/tessom_maya_export_context.h"
+
+#include "rt/tessom_memory.h"
+#include "rt/tessom_pointer_hash.h"
+#include "rt/tessom_string.h"
+
+#include <maya/MAnimControl.h>
+#include <maya/MFnAttribute.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnNumericAttribute.h>
+#include <maya/MFnNumericData.h>
+#include <maya/MPlugArray.h>
+
+#include <new>
+
+uint8 TextureNoMergeFlag = 0;
+
+namespace
+{
+
+void *LookUp(PointerHash *Table, const MObject &Node)
+{
+    return PointerHashValue(Table, MayaNodeKey(Node));
+}
+
+// Sets the node's value in the table, adding the node when it is new.
+void Record(MayaExportContext *Context, PointerHash *Table, const MObject &Node, void *Entry)
+{
+    bool32 Added = false;
+    void **Slot = PointerHashFindOrAdd(Table, MayaNodeKey(Node), &Added);
+    if (!Slot)
+    {
+        Context->OutOfMemory = 1;
+        return;
+    }
+    *Slot = Entry;
+}
+
+MStatus ReadNumericThroughFunctionSet(const MPlug &Plug, const MFnNumericAttribute &Numeric, int32 *Count,
+                                      real32 *Value)
+{
+    switch (Numeric.unitType())
+    {
+    case MFnNumericData::kBoolean:
+    case MFnNumericData::kByte:
+    case MFnNumericData::kChar:
+    case MFnNumericData::kShort:
+    case MFnNumericData::kLong:
+    {
+        int Read = 0;
+        MStatus Status = Plug.getValue(Read, MDGContext::fsNormal);
+        if (Status)
+        {
+            *Value = (real32)Read;
+            *Count = 1;
+        }
+        return Status;
+    }
+    case MFnNumericData::kFloat:
+    case MFnNumericData::kDouble:
+    {
+        float Read = 0;
+        MStatus Status = Plug.getValue(Read, MDGContext::fsNormal);
+        if (Status)
+        {
+            *Value = Read;
+            *Count = 1;
+        }
+        return Status;
+    }
+    default:
+        return MS::kSuccess;
+    }
+}
+
+void ReadNumericAttribute(const MPlug &Plug, int32 *Count, real32 *Value)
+{
+    MObject Data;
+    if (Plug.getValue(Data, MDGContext::fsNormal))
+    {
+        ReadNumericThroughFunctionSet(Plug, MFnNumericAttribute(Data), Count, Value);
+        return;
+    }
+    MStatus Status;
+    MFnNumericAttribute Numeric(Plug.attribute(), &Status);
+    if (Status)
+    {
+        ReadNumericThroughFunctionSet(Plug, Numeric, Count, Value);
+        return;
+    }
+    float Read = 0;
+    if (Plug.getValue(Read, MDGContext::fsNormal))
+    {
+        *Value = Read;
+        *Count = 1;
+    }
+}
+
+template <typename Number>
+void ReadPlainNumber(const MPlug &Plug, int32 *Count, real32 *Value)
+{
+    Number Read = 0;
+    if (Plug.getValue(Read, MDGContext::fsNormal))
+    {
+        *Value = (real32)Read;
+        *Count = 1;
+    }
+}
+
+} // namespace
+
+MayaExportContext *CreateExportContext(bool32 SelectedOnly)
+{
+    MayaExportContext *Context = new (std::nothrow) MayaExportContext();
+    if (!Context)
+    {
+        return nullptr;
+    }
+    Context->SelectedOnly = SelectedOnly ? 1 : 0;
+    Context->RootBone = nullptr;
+    Context->BoneTable = CreatePointerHash();
+    Context->MeshTable = CreatePointerHash();
+    Context->TextureTable = CreatePointerHash();
+    Context->MaterialTable = CreatePointerHash();
+    Context->SavedTime = MAnimControl::currentTime();
+    if (!Context->BoneTable || !Context->MeshTable || !Context->TextureTable || !Context->MaterialTable)
+    {
+        FreeExportContext(Context);
+        return nullptr;
+    }
+    return Context;
+}
+
+void FreeExportContext(MayaExportContext *Context)
+{
+    if (!Context)
+    {
+        return;
+    }
+    MAnimControl::setCurrentTime(Context->SavedTime);
+    DestroyPointerHash(Context->BoneTable);
+    DestroyPointerHash(Context->MeshTable);
+    DestroyPointerHash(Context->TextureTable);
+    DestroyPointerHash(Context->MaterialTable);
+    delete Context;
+}
+
+const void *MayaNodeKey(const MObject &Node)
+{
+    // The handle's first word is the node's object pointer, the same in
+    // every MObject of the node.
+    const void *Key = nullptr;
+    CopyBytes(sizeof(Key), &Node, &Key);
+    return Key;
+}
+
+ToolBoneEntry *FindBoneEntry(MayaExportContext *Context, const MObject &Node)
+{
+    return (ToolBoneEntry *)LookUp(Context->BoneTable, Node);
+}
+
+ToolMeshEntry *FindMeshEntry(MayaExportContext *Context, const MObject &Node)
+{
+    return (ToolMeshEntry *)LookUp(Context->MeshTable, Node);
+}
+
+ToolMaterialEntry *FindMaterialEntry(MayaExportContext *Context, const MObject &Node)
+{
+    return (ToolMaterialEntry *)LookUp(Context->MaterialTable, Node);
+}
+
+ToolTextureEntry *FindTextureEntry(MayaExportContext *Context, const MObject &Node)
+{
+    return (ToolTextureEntry *)LookUp(Context->TextureTable, Node);
+}
+
+void AddBoneEntry(MayaExportContext *Context, const MObject &Node, ToolBoneEntry *Entry)
+{
+    Record(Context, Context->BoneTable, Node, Entry);
+}
+
+void AddMeshEntry(MayaExportContext *Context, const MObject &Node, ToolMeshEntry *Entry)
+{
+    Record(Context, Context->MeshTable, Node, Entry);
+}
+
+void AddMaterialEntry(MayaExportContext *Context, const MObject &Node, ToolMaterialEntry *Entry)
+{
+    Record(Context, Context->MaterialTable, Node, Entry);
+}
+
+void AddTextureEntry(MayaExportContext *Context, const MObject &Node, ToolTextureEntry *Entry)
+{
+    Record(Context, Context->TextureTable, Node, Entry);
+}
+
+MObject GetConnectedSourceNode(const MObject &Node, const char *PlugName)
+{
+    if (!Node.hasFn(MFn::kDependencyNode))
+    {
+        return MObject::kNullObj;
+    }
+    MStatus Status;
+    MPlug Plug = MFnDependencyNode(Node).findPlug(PlugName, &Status);
+    MPlugArray Sources;
+    if (!Status || !Plug.connectedTo(Sources, true, false) || Sources.length() == 0)
+    {
+        return MObject::kNullObj;
+    }
+    return Sources[0].node();
+}
+
+bool32 GetStringAttribute(const MObject &Node, const char *AttributeName, MString &Value)
+{
+    if (!Node.hasFn(MFn::kDependencyNode))
+    {
+        return false;
+    }
+    MStatus Status;
+    MPlug Plug = MFnDependencyNode(Node).findPlug(AttributeName, &Status);
+    if (!Status)
+    {
+        return false;
+    }
+    Plug.getValue(Value, MDGContext::fsNormal);
+    return true;
+}
+
+MString GetStringAttribute(const MObject &Node, const char *AttributeName)
+{
+    MString Value;
+    GetStringAttribute(Node, AttributeName, Value);
+    return Value;
+}
+
+const char *SkipNodeNamePrefix(const char *PlugName, const char *NodeName)
+{
+    while (*PlugName && *PlugName == *NodeName)
+    {
+        ++PlugName;
+        ++NodeName;
+    }
+    if (*PlugName == '.')
+    {
+        ++PlugName;
+    }
+    return PlugName;
+}
+
+void GetPlugValueAsFloat(const MPlug &Plug, int32 *Count, real32 *Value)
+{
+    *Count = 0;
+    switch (Plug.attribute().apiType())
+    {
+    case MFn::kNumericAttribute:
+        ReadNumericAttribute(Plug, Count, Value);
+        break;
+    case MFn::kDoubleLinearAttribute:
+    case MFn::kDoubleAngleAttribute:
+        ReadPlainNumber<double>(Plug, Count, Value);
+        break;
+    case MFn::kFloatLinearAttribute:
+    case MFn::kFloatAngleAttribute:
+        ReadPlainNumber<float>(Plug, Count, Value);
+        break;
+    case MFn::kTimeAttribute:
+    {
+        MTime Read;
+        if (Plug.getValue(Read, MDGContext::fsNormal))
+        {
+            *Value = (real32)Read.as(MTime::kSeconds);
+            *Count = 1;
+        }
+        break;
+    }
+    case MFn::kEnumAttribute:
+        ReadPlainNumber<int>(Plug, Count, Value);
+        break;
+    default:
+        break;
+    }
+}
+
+bool32 IsNotGroundPlane(const MDagPath &Path)
+{
+    return !StringsAreEqual(Path.fullPathName().asChar(), "|groundPlane_transform");
+}

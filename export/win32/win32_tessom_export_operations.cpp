@@ -1,0 +1,259 @@
+// The export operation: one tool scene to one TS2 file under a progress
+// window.
+
+#include "export/win32/win32_tessom_export_operations.h"
+
+#include "export/tessom_scene_parser.h"
+#include "export/tessom_scene_settings.h"
+#include "export/tessom_settings_definitions.h"
+#include "export/tessom_settings_tree.h"
+#include "rt/tessom_file_builder.h"
+#include "rt/tessom_file_format.h"
+#include "rt/tessom_file_operations.h"
+#include "rt/tessom_format.h"
+#include "rt/tessom_log.h"
+#include "shared/win32/win32_tessom_progress_window.h"
+#include "shared/win32/win32_tessom_message_boxes.h"
+
+#include <cstdio>
+#include <string>
+
+const char FatalErrorNotice[] =
+    "The Tessom exporter reported an unexpected fatal error condition.  "
+    "Please report this error to support@tessom.example and include the art files that caused the error.  "
+    "After saving your work, shut down the art tool and restart it to make sure it is not left in an unstable "
+    "state.";
+
+namespace
+{
+
+enum : uint32
+{
+    FileCompressionSetting = 70,
+    NoCompressionChoice = 72,
+    Tavik0CompressionChoice = 73,
+    ObjectAlignmentSetting = 74,
+    VertexObjectAlignmentSetting = 87,
+    Tavik1CompressionChoice = 133,
+    ExportFileTypeTag = 0x80000013,
+    DefaultObjectAlignment = 4,
+    DefaultVertexObjectAlignment = 32,
+    // The largest alignment the sliders can show.
+    LargestSectionAlignment = 4096
+};
+
+enum : int32
+{
+    ExportSectionCount = 8,
+    TextureSection = 5
+};
+
+const char ExportBaseName[] = "TessomExport";
+
+// Whether each section takes the vertex object alignment; the texture
+// section keeps the builder's defaults.
+const bool SectionIsVertexData[ExportSectionCount] = {false, true, false, true, false, false, false, false};
+
+uint32 FileCompressionOf(const SettingsTreeItem *FileSettings)
+{
+    switch (GetSettingChoice(FileSettings, FileCompressionSetting))
+    {
+    case Tavik0CompressionChoice:
+        return FileCompressionTavik0;
+    case Tavik1CompressionChoice:
+        return FileCompressionTavik1;
+    case NoCompressionChoice:
+    default:
+        return FileCompressionNone;
+    }
+}
+
+// An alignment shown by a slider, as a power of two from 1 to the largest
+// the slider shows; a setting that is missing or not positive (from a scene
+// or file that lost it) takes the definitions' default.
+uint32 SectionAlignmentOf(const SettingsTreeItem *FileSettings, uint32 SettingId, uint32 Default)
+{
+    int32 Shown = GetSettingInteger(FileSettings, SettingId);
+    if (Shown <= 0)
+    {
+        return Default;
+    }
+    uint32 Alignment = 1;
+    while (Alignment * 2 <= (uint32)Shown && Alignment < LargestSectionAlignment)
+    {
+        Alignment *= 2;
+    }
+    return Alignment;
+}
+
+void WarnOfObsoleteCompression(void)
+{
+    MessageBoxA(nullptr,
+                "Tavik 0 compression is now obsolete and will shortly be removed.\n"
+                "Please change your File settings to use Tavik 1 compression.\n"
+                "If there is a compelling reason to still use Tavik 0, please contact the Tessom team.",
+                "Tavik 0 compression is obsolete", MB_ICONEXCLAMATION | MB_OK);
+}
+
+void SetExportSectionFormats(FileBuilder *Builder, const SettingsTreeItem *FileSettings)
+{
+    uint32 Compression = FileCompressionOf(FileSettings);
+    if (Compression == FileCompressionTavik0)
+    {
+        WarnOfObsoleteCompression();
+    }
+    uint32 ObjectAlignment = SectionAlignmentOf(FileSettings, ObjectAlignmentSetting, DefaultObjectAlignment);
+    uint32 VertexAlignment =
+        SectionAlignmentOf(FileSettings, VertexObjectAlignmentSetting, DefaultVertexObjectAlignment);
+    for (int32 Section = 0; Section < ExportSectionCount; ++Section)
+    {
+        if (Section != TextureSection)
+        {
+            SetFileBuilderSectionFormat(Builder, Section, Compression,
+                                        SectionIsVertexData[Section] ? VertexAlignment : ObjectAlignment);
+        }
+    }
+}
+
+// Two exports may be alive at once in one process (another can start while
+// the progress window pumps messages), so each takes its own temporary file
+// names; the builder adds the process id.
+void MakeExportBaseName(char (&Name)[32])
+{
+    static uint32 ExportsStarted = 0;
+    FormatText(sizeof(Name), Name, "%s%u", ExportBaseName, ++ExportsStarted);
+}
+
+// The settings step of an export with interface; true to go on. Until the
+// settings window exists nothing is shown and the export proceeds as after
+// its Export; with no window the user chose nothing, so the progress window
+// closes by itself as it does without interface.
+bool32 RunExportSettings(ParsedScene *, HWND, bool32 *CloseWhenComplete)
+{
+    *CloseWhenComplete = true;
+    return true;
+}
+
+void ShowStageEnd(ProgressWindow *Progress, const char *Stage)
+{
+    SetProgressStage(Progress, Stage);
+    AddProgressItem(Progress, "");
+}
+
+// Parts of the runtime and the settings answer a refused allocation by
+// leaving something out (a setting, an entry) and going on; a file built
+// after any refusal may lack data, so it is not written.
+bool32 MemoryRanOutSince(int32 MemoryFailures)
+{
+    if (GetLogOriginCount(LogOriginMemory) == MemoryFailures)
+    {
+        return false;
+    }
+    Log(LogError, LogOriginExportOperation, "%s(%d): Memory ran out while the file data was built.", __FILE__,
+        __LINE__);
+    return true;
+}
+
+// Writes the file beside its final name and moves it there once complete: a
+// write that fails midway leaves neither a partial file nor a damaged
+// earlier one.
+bool32 WriteFileInPlaceOf(FileBuilder *Builder, const char *FileName, const char *BaseName)
+{
+    std::string Partial = std::string(FileName) + "." + BaseName + ".partial";
+    if (!WriteFileBuilderToPath(Builder, Partial.c_str()))
+    {
+        RemoveFile(Partial.c_str());
+        return false;
+    }
+    if (std::rename(Partial.c_str(), FileName) != 0)
+    {
+        Log(LogError, LogOriginExportOperation, "%s(%d): Unable to move the written file to %s", __FILE__, __LINE__,
+            FileName);
+        RemoveFile(Partial.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Builds and writes the file; the builder is written or discarded before it
+// returns, except when an exception leaves *Builder for the caller.
+bool32 BuildAndWriteFile(ParsedScene *Scene, FileBuilder **Builder, ProgressWindow *Progress,
+                         const char *FileName, int32 MemoryFailures)
+{
+    char BaseName[32];
+    MakeExportBaseName(BaseName);
+    *Builder = NewFileBuilder(ExportSectionCount, ExportFileTypeTag, TemporaryDirectory(), BaseName);
+    if (!*Builder)
+    {
+        Log(LogError, LogOriginExportOperation, "%s(%d): Unable to create file writing buffer.", __FILE__,
+            __LINE__);
+    }
+    else
+    {
+        SetExportSectionFormats(*Builder, FindSettingsChild(Scene->SettingsRoot, FileSettingsId));
+    }
+    if (*Builder && BuildFileFromScene(Scene, *Builder, Progress) && ProgressContinues(Progress) &&
+        !MemoryRanOutSince(MemoryFailures))
+    {
+        ShowStageEnd(Progress, "Packaging file");
+        FileBuilder *Written = *Builder;
+        *Builder = nullptr;
+        bool32 Result = WriteFileInPlaceOf(Written, FileName, BaseName);
+        ShowStageEnd(Progress, "Export Complete");
+        return Result;
+    }
+    ShowStageEnd(Progress, "Export Aborted");
+    DiscardFileBuilder(*Builder);
+    *Builder = nullptr;
+    return false;
+}
+
+} // namespace
+
+bool32 ExportSceneToFile(MayaExportContext *ToolContext, HWND Parent, const char *FileName, bool32 ShowInterface,
+                         const char *SettingsFileName)
+{
+    int32 MemoryFailures = GetLogOriginCount(LogOriginMemory);
+    ParsedScene *Scene = BeginSceneParse(ToolContext);
+    if (!Scene)
+    {
+        return false;
+    }
+    bool32 CloseWhenComplete = false;
+    if (SettingsFileName)
+    {
+        LoadSettingsFile(Scene->SettingsRoot, SettingsFileName);
+    }
+    if (ShowInterface)
+    {
+        if (!RunExportSettings(Scene, Parent, &CloseWhenComplete))
+        {
+            EndSceneParse(Scene);
+            return false;
+        }
+        StoreSceneSettings(Scene);
+    }
+    else
+    {
+        CloseWhenComplete = true;
+    }
+
+    ProgressWindow *Progress = OpenProgressWindow(Parent, CloseWhenComplete);
+    SetProgressTitle(Progress, "Tessom 2.5.0.5 is Exporting a TS2 File");
+    bool32 Result = false;
+    FileBuilder *Builder = nullptr;
+    try
+    {
+        Result = BuildAndWriteFile(Scene, &Builder, Progress, FileName, MemoryFailures);
+    }
+    catch (...)
+    {
+        Result = false;
+        ShowNotification(Parent, "%s", FatalErrorNotice);
+        DiscardFileBuilder(Builder);
+    }
+    WaitForProgressWindow(Progress);
+    CloseProgressWindow(Progress);
+    EndSceneParse(Scene);
+    return Result;
+}

@@ -1,0 +1,25 @@
+#ifndef WIN32_TESSOM_EXPORT_OPERATIONS_H
+#define WIN32_TESSOM_EXPORT_OPERATIONS_H
+
+// The export of one tool scene to one TS2 file under a progress window,
+// guarded so that no exception raised while the window is open reaches the
+// host.
+
+#include "rt/tessom_types.h"
+#include "standin/win32/windows.h"
+
+struct MayaExportContext;
+
+// Shown in the notification box when an operation is ended by an exception.
+extern const char FatalErrorNotice[];
+
+// Parses the scene, loads SettingsFileName when given, lets the user edit
+// the settings when ShowInterface, then builds the file data under a
+// progress window and writes FileName. True only when the file was written;
+// a cancel, a failed build or write, or an exception give false and leave
+// neither the file nor temporary files behind (a failed write may leave a
+// partial file, as the file builder does).
+bool32 ExportSceneToFile(MayaExportContext *ToolContext, HWND Parent, const char *FileName, bool32 ShowInterface,
+                         const char *SettingsFileName);
+
+#endif

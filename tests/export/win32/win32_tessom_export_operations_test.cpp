@@ -1,0 +1,372 @@
+#include "export/win32/win32_tessom_export_operations.h"
+
+#include "export/tessom_scene_parser.h"
+#include "export/tessom_settings_definitions.h"
+#include "export/tessom_settings_tree.h"
+#include "rt/tessom_memory.h"
+#include "shared/tessom_blob_cursor.h"
+#include "standin/win32/test_driver.h"
+#include "tests/export/fake_tool.h"
+#include "tests/support/allocation_faults.h"
+#include "tests/support/exported_file.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/object_tree_compare.h"
+#include "tests/support/scratch_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+void SelectChoice(SettingsTreeItem *Item, uint32 ComboId, uint32 ChoiceId)
+{
+    RequesterProperty *Combo = FindSetting(Item, ComboId);
+    ASSERT_NE(nullptr, Combo);
+    SetComboSelection(Combo, FindSubRequester(Combo->Combo.Choices, ChoiceId));
+}
+
+void SetSliderPosition(SettingsTreeItem *Item, uint32 Id, int32 Position)
+{
+    RequesterProperty *Slider = FindSetting(Item, Id);
+    ASSERT_NE(nullptr, Slider);
+    Slider->Slider.Position = Position;
+}
+
+HWND ProgressWindowHandle()
+{
+    return standin::FindTopLevel("TessomProgressWindowClass");
+}
+
+// Presses Cancel in the open progress window; false without one.
+bool PressCancel()
+{
+    return standin::Click(standin::FindControl(ProgressWindowHandle(), "BUTTON", "Cancel"));
+}
+
+// Keeps every line written into the progress window's log pane, so that
+// the pane's last lines are known after the window has gone: at the first
+// pump of the window it subclasses the pane.
+class PaneRecorder
+{
+public:
+    PaneRecorder()
+    {
+        Current = this;
+        standin::QueueUserAction([this] {
+            Pane = standin::FindControl(ProgressWindowHandle(), "EDIT");
+            Previous = (WNDPROC)SetWindowLongPtrA(Pane, GWLP_WNDPROC, (LONG_PTR)&Record);
+        });
+    }
+    ~PaneRecorder()
+    {
+        Current = nullptr;
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> Lines;
+        for (size_t Start = 0, End; (End = Text.find("\r\n", Start)) != std::string::npos; Start = End + 2)
+            Lines.push_back(Text.substr(Start, End - Start));
+        return Lines;
+    }
+    bool Contains(const std::string &Part) const
+    {
+        return Text.find(Part) != std::string::npos;
+    }
+    // The pane ends with a stage line and the empty item after it.
+    std::string LastStage() const
+    {
+        std::vector<std::string> All = Lines();
+        return All.size() >= 2 && All.back() == "    " ? All[All.size() - 2] : std::string();
+    }
+
+private:
+    static LRESULT CALLBACK Record(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
+    {
+        if (Message == EM_REPLACESEL && Current && LParam)
+            Current->Text += (const char *)LParam;
+        return CallWindowProcA(Current->Previous, Window, Message, WParam, LParam);
+    }
+    static PaneRecorder *Current;
+    HWND Pane = nullptr;
+    WNDPROC Previous = nullptr;
+    std::string Text;
+};
+
+PaneRecorder *PaneRecorder::Current = nullptr;
+
+class ExportOperationTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char *Previous = std::getenv("TMPDIR");
+        HadTemporaryDirectory = Previous != nullptr;
+        SavedTemporaryDirectory = Previous ? Previous : "";
+        setenv("TMPDIR", (Temporary.Path() + "/").c_str(), 1);
+        standin::InstallResponder();
+        Scene.Textures = 1;
+        Scene.Materials = 1;
+        Scene.Meshes = 1;
+        Scene.Models = 2;
+        Scene.Animations = 1;
+        Scene.FileName = "/art/hero.ma";
+        Marker = MarkLeakCheck();
+    }
+    void TearDown() override
+    {
+        standin::ResetLayer();
+        EXPECT_EQ(0, LiveFakeToolValues());
+        EXPECT_TRUE(ReportLeaksSince(Marker));
+        EXPECT_TRUE(Temporary.Entries().empty()) << "temporary files left behind";
+        if (HadTemporaryDirectory)
+            setenv("TMPDIR", SavedTemporaryDirectory.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+
+    bool Export(const std::string &Path, const char *SettingsFile = nullptr, bool32 ShowInterface = false)
+    {
+        return ExportSceneToFile(&Context, nullptr, Path.c_str(), ShowInterface, SettingsFile) != 0;
+    }
+    // A settings file of the default settings with Edit applied to the file
+    // settings.
+    std::string WriteSettingsFile(const std::function<void(SettingsTreeItem *)> &Edit)
+    {
+        ParsedScene *Parse = BeginSceneParse(&Context);
+        EXPECT_NE(nullptr, Parse);
+        Edit(FindSettingsChild(Parse->SettingsRoot, FileSettingsId));
+        std::vector<unsigned char> Bytes(GetSettingsTreeSize(Parse->SettingsRoot, 1));
+        BlobWriter Writer = MakeBlobWriter(Bytes.data(), (uint32)Bytes.size());
+        WriteSettingsTree(Parse->SettingsRoot, 1, &Writer);
+        EndSceneParse(Parse);
+        std::string Path = Outputs.File("settings.tes");
+        WriteWholeFile(Path, Bytes);
+        return Path;
+    }
+
+    FakeScene Scene;
+    MayaExportContext Context = {&Scene};
+    ScratchDirectory Outputs;
+    ScratchDirectory Temporary;
+    std::string Output = Outputs.File("out.ts2");
+    std::string SavedTemporaryDirectory;
+    bool HadTemporaryDirectory = false;
+    void *Marker = nullptr;
+};
+
+TEST_F(ExportOperationTest, DefaultSettingsWriteTheFileInfoAlikeEveryTime)
+{
+    PaneRecorder Pane;
+    ASSERT_TRUE(Export(Output));
+    EXPECT_EQ("Export Complete", Pane.LastStage());
+    ExportedFile Exported;
+    ASSERT_TRUE(LoadExportedFile(Output, &Exported)) << Exported.File.Error;
+    ASSERT_EQ(8u, Exported.File.Sections.size());
+    for (uint32 Section = 0; Section < 8; ++Section)
+    {
+        const SectionHeader &Header = Exported.File.Sections[Section].Header;
+        EXPECT_EQ(Section == 1 || Section == 3 ? 32u : 4u, Header.Alignment) << Section;
+        EXPECT_EQ(Section == 5 ? (uint32)FileCompressionNone : (uint32)FileCompressionTavik1, Header.Compression)
+            << Section;
+    }
+    EXPECT_EQ(0x80000013u, Exported.File.Header.TypeTag);
+
+    art_tool_info ArtTool = {"FakeTool", 3, 7, 100, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    exporter_info Exporter = {"Tessom Standard Exporter, SDK version 2.5.0.5", 2, 5, 0, 5};
+    FileInfo Expected = {};
+    Expected.ArtToolInfo = &ArtTool;
+    Expected.ExporterInfo = &Exporter;
+    Expected.FromFileName = "/art/hero.ma";
+    EXPECT_EQ("", CompareObjectTrees(FileInfoType, &Expected, Exported.Info));
+
+    std::string Again = Outputs.File("again.ts2");
+    ASSERT_TRUE(Export(Again));
+    EXPECT_EQ(ReadWholeFile(Output), ReadWholeFile(Again));
+    EXPECT_TRUE(standin::MessageBoxes().empty());
+}
+
+struct FormatCase
+{
+    uint32 CompressionChoice;
+    int32 ObjectPosition, VertexPosition;
+    uint32 Compression, ObjectAlignment, VertexAlignment;
+    size_t Warnings;
+};
+
+TEST_F(ExportOperationTest, FileSettingsChooseCompressionAndAlignments)
+{
+    const FormatCase Cases[] = {
+        {73, 0, 12, FileCompressionTavik0, 1, 4096, 1},
+        {72, 3, 4, FileCompressionNone, 8, 16, 0},
+    };
+    for (const FormatCase &Case : Cases)
+    {
+        SCOPED_TRACE(Case.CompressionChoice);
+        std::string Settings = WriteSettingsFile([&](SettingsTreeItem *File) {
+            SelectChoice(File, 70, Case.CompressionChoice);
+            SetSliderPosition(File, 74, Case.ObjectPosition);
+            SetSliderPosition(File, 87, Case.VertexPosition);
+        });
+        standin::ResetLayer();
+        standin::InstallResponder();
+        ASSERT_TRUE(Export(Output, Settings.c_str()));
+        std::vector<standin::MessageBoxQuestion> Boxes = standin::MessageBoxes();
+        ASSERT_EQ(Case.Warnings, Boxes.size());
+        if (Case.Warnings)
+        {
+            EXPECT_EQ(nullptr, Boxes[0].Owner);
+            EXPECT_EQ("Tavik 0 compression is obsolete", Boxes[0].Caption);
+            EXPECT_EQ(0u, Boxes[0].Text.find("Tavik 0 compression is now obsolete and will shortly be removed.\n"));
+            EXPECT_EQ((UINT)(MB_ICONEXCLAMATION | MB_OK), Boxes[0].Flags);
+        }
+        ExportedFile Exported;
+        ASSERT_TRUE(LoadExportedFile(Output, &Exported)) << Exported.File.Error;
+        for (uint32 Section = 0; Section < 8; ++Section)
+        {
+            const SectionHeader &Header = Exported.File.Sections[Section].Header;
+            bool Vertex = Section == 1 || Section == 3;
+            EXPECT_EQ(Section == 5 ? 4u : Vertex ? Case.VertexAlignment : Case.ObjectAlignment, Header.Alignment)
+                << Section;
+            EXPECT_EQ(Section == 5 ? (uint32)FileCompressionNone : Case.Compression, Header.Compression) << Section;
+        }
+    }
+}
+
+TEST_F(ExportOperationTest, WithoutAFileBuilderTheExportIsAborted)
+{
+    setenv("TMPDIR", (Outputs.Path() + "/missing/").c_str(), 1);
+    PaneRecorder Pane;
+    EXPECT_FALSE(Export(Output));
+    EXPECT_TRUE(Pane.Contains("Unable to create file writing buffer."));
+    EXPECT_EQ("Export Aborted", Pane.LastStage());
+    EXPECT_TRUE(ReadWholeFile(Output).empty());
+}
+
+TEST_F(ExportOperationTest, CancelAtAnyPollLeavesNoFile)
+{
+    // Cancel as the window opens, then at each naming of a scene object:
+    // every stage polls before it names its next entry.
+    for (int Naming = 0;; ++Naming)
+    {
+        SCOPED_TRACE(Naming);
+        std::remove(Output.c_str());
+        bool Pressed = false;
+        int Namings = 0;
+        if (Naming == 0)
+            standin::QueueUserAction([&] { Pressed = PressCancel(); });
+        Scene.OnName = [&](const std::string &) {
+            if (++Namings == Naming)
+                Pressed = PressCancel();
+        };
+        PaneRecorder Pane;
+        bool Written = Export(Output);
+        if (Namings < Naming)
+        {
+            EXPECT_TRUE(Written);
+            break;
+        }
+        if (!Pressed)
+        {
+            // Named while the settings were built, before the window opened.
+            EXPECT_TRUE(Written);
+            continue;
+        }
+        EXPECT_FALSE(Written);
+        EXPECT_TRUE(ReadWholeFile(Output).empty());
+        EXPECT_TRUE(Temporary.Entries().empty());
+        EXPECT_EQ("Export Aborted", Pane.LastStage());
+        standin::ResetLayer();
+        standin::InstallResponder();
+    }
+}
+
+TEST_F(ExportOperationTest, UnwritablePathFailsWithALoggedError)
+{
+    PaneRecorder Pane;
+    std::string Unwritable = Outputs.File("missing/out.ts2");
+    EXPECT_FALSE(Export(Unwritable));
+    // The builder's message stands above the closing stage line.
+    std::vector<std::string> Lines = Pane.Lines();
+    ASSERT_GE(Lines.size(), 5u);
+    EXPECT_EQ("Packaging file", Lines[Lines.size() - 6]);
+    EXPECT_NE(std::string::npos, Lines[Lines.size() - 3].find(Unwritable));
+    EXPECT_EQ("Export Complete", Pane.LastStage());
+    EXPECT_TRUE(ReadWholeFile(Unwritable).empty());
+}
+
+TEST_F(ExportOperationTest, AnExceptionInTheBuildIsShownAndCleanedUp)
+{
+    Scene.OnFirstFrame = [] { throw std::runtime_error("scene query failed"); };
+    EXPECT_FALSE(Export(Output));
+    std::vector<standin::MessageBoxQuestion> Boxes = standin::MessageBoxes();
+    ASSERT_EQ(1u, Boxes.size());
+    EXPECT_EQ("Tessom Notification", Boxes[0].Caption);
+    EXPECT_EQ(FatalErrorNotice, Boxes[0].Text);
+    EXPECT_EQ(nullptr, standin::FindTopLevel("TessomProgressWindowClass"));
+    EXPECT_TRUE(ReadWholeFile(Output).empty());
+}
+
+TEST_F(ExportOperationTest, TwoExportsAtOnceKeepTheirTemporaryFilesApart)
+{
+    std::string Inner = Outputs.File("inner.ts2");
+    bool InnerWritten = false;
+    bool Started = false;
+    // A second export starts while the first one is building.
+    Scene.OnFirstFrame = [&] {
+        if (!Started)
+        {
+            Started = true;
+            InnerWritten = Export(Inner);
+        }
+    };
+    ASSERT_TRUE(Export(Output));
+    ASSERT_TRUE(InnerWritten);
+    ExportedFile Exported;
+    ASSERT_TRUE(LoadExportedFile(Output, &Exported)) << Exported.File.Error;
+    EXPECT_EQ(ReadWholeFile(Output), ReadWholeFile(Inner));
+}
+
+TEST_F(ExportOperationTest, AnExportWithInterfaceProceedsAsExport)
+{
+    ASSERT_TRUE(Export(Output, nullptr, true));
+    EXPECT_FALSE(ReadWholeFile(Output).empty());
+}
+
+TEST_F(ExportOperationTest, AnAllocationFailureAnywhereFailsTheExportAndLeaksNothing)
+{
+    int Failures = 0;
+    for (int Fail = 0;; ++Fail)
+    {
+        void *Before = MarkLeakCheck();
+        bool Written;
+        bool Failed;
+        {
+            LogCapture Quiet;
+            AllocationFaults Faults;
+            Faults.FailOnly(Fail);
+            Written = Export(Output);
+            Failed = Faults.Failed();
+        }
+        EXPECT_TRUE(ReportLeaksSince(Before)) << Fail;
+        if (!Failed)
+        {
+            EXPECT_TRUE(Written);
+            break;
+        }
+        ++Failures;
+        EXPECT_FALSE(Written) << "allocation " << Fail;
+        EXPECT_TRUE(ReadWholeFile(Output).empty()) << Fail;
+        EXPECT_TRUE(Temporary.Entries().empty()) << Fail;
+        std::remove(Output.c_str());
+    }
+    EXPECT_GT(Failures, 100);
+}
+
+} // namespace
