@@ -2,6 +2,7 @@
 
 #include "export/maya/tessom_maya_export.h"
 
+#include "export/maya/tessom_maya_data_attachment.h"
 #include "export/maya/tessom_maya_export_context.h"
 #include "export/win32/win32_tessom_export_operations.h"
 #include "rt/tessom_log.h"
@@ -113,7 +114,7 @@ void *CreateTranslator()
     return new (std::nothrow) TessomTranslator();
 }
 
-MStatus initializePlugin(MObject Plugin)
+PLUGIN_EXPORT MStatus initializePlugin(MObject Plugin)
 {
     MStatus Status;
     MFnPlugin Function(Plugin, PluginVendor, PluginVersion, "Any", &Status);
@@ -129,16 +130,29 @@ MStatus initializePlugin(MObject Plugin)
         Status.perror("registerFileTranslator");
         return Status;
     }
+    Status = Function.registerData(TessomDataAttachmentName, MTypeId(TessomDataAttachmentId), CreateDataAttachment,
+                                   MPxData::kData);
+    if (!Status)
+    {
+        Status.perror("registerData");
+        return Status;
+    }
     return Status;
 }
 
-MStatus uninitializePlugin(MObject Plugin)
+PLUGIN_EXPORT MStatus uninitializePlugin(MObject Plugin)
 {
     MFnPlugin Function(Plugin, PluginVendor, PluginVersion, "Any");
     MStatus Status = Function.deregisterFileTranslator(TranslatorName);
     if (!Status)
     {
         Status.perror("deregisterFileTranslator");
+        return Status;
+    }
+    Status = Function.deregisterData(MTypeId(TessomDataAttachmentId));
+    if (!Status)
+    {
+        Status.perror("deregisterData");
         return Status;
     }
     return MS::kSuccess;

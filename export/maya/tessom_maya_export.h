@@ -13,6 +13,7 @@
 #include <maya/MPxFileTranslator.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
+#include <maya/MTypes.h>
 
 // Shown when an exception ends an export that Maya started.
 extern const char MayaFatalErrorNotice[];
@@ -43,11 +44,10 @@ public:
 
 void *CreateTranslator();
 
-// The version text the build declares, and the Maya version it records in
-// exported files (one build per Maya version).
-extern "C" const char MApiVersion[];
-
-MStatus initializePlugin(MObject Plugin);
-MStatus uninitializePlugin(MObject Plugin);
+// Loading: registers the "Tessom" file translator and the data type;
+// unloading removes them. Failures are printed with the failing step's name
+// and returned to Maya.
+PLUGIN_EXPORT MStatus initializePlugin(MObject Plugin);
+PLUGIN_EXPORT MStatus uninitializePlugin(MObject Plugin);
 
 #endif

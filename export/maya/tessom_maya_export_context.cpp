@@ -26,17 +26,16 @@ void *LookUp(PointerHash *Table, const MObject &Node)
     return PointerHashValue(Table, MayaNodeKey(Node));
 }
 
-// Sets the node's value in the table, adding the node when it is new.
-void Record(MayaExportContext *Context, PointerHash *Table, const MObject &Node, void *Entry)
+// Sets the node's value in the table, adding the node when it is new; a
+// table out of memory (logged) leaves the node unrecorded.
+void Record(PointerHash *Table, const MObject &Node, void *Entry)
 {
     bool32 Added = false;
     void **Slot = PointerHashFindOrAdd(Table, MayaNodeKey(Node), &Added);
-    if (!Slot)
+    if (Slot)
     {
-        Context->OutOfMemory = 1;
-        return;
+        *Slot = Entry;
     }
-    *Slot = Entry;
 }
 
 MStatus ReadNumericThroughFunctionSet(const MPlug &Plug, const MFnNumericAttribute &Numeric, int32 *Count,
@@ -179,22 +178,22 @@ ToolTextureEntry *FindTextureEntry(MayaExportContext *Context, const MObject &No
 
 void AddBoneEntry(MayaExportContext *Context, const MObject &Node, ToolBoneEntry *Entry)
 {
-    Record(Context, Context->BoneTable, Node, Entry);
+    Record(Context->BoneTable, Node, Entry);
 }
 
 void AddMeshEntry(MayaExportContext *Context, const MObject &Node, ToolMeshEntry *Entry)
 {
-    Record(Context, Context->MeshTable, Node, Entry);
+    Record(Context->MeshTable, Node, Entry);
 }
 
 void AddMaterialEntry(MayaExportContext *Context, const MObject &Node, ToolMaterialEntry *Entry)
 {
-    Record(Context, Context->MaterialTable, Node, Entry);
+    Record(Context->MaterialTable, Node, Entry);
 }
 
 void AddTextureEntry(MayaExportContext *Context, const MObject &Node, ToolTextureEntry *Entry)
 {
-    Record(Context, Context->TextureTable, Node, Entry);
+    Record(Context->TextureTable, Node, Entry);
 }
 
 MObject GetConnectedSourceNode(const MObject &Node, const char *PlugName)

@@ -30,9 +30,6 @@ struct MayaExportContext
     PointerHash *MaterialTable;
     // Maya's current time when the context was made.
     MTime SavedTime;
-    // Set when a table could not record a node: the graph being built is
-    // not the scene's and must not be exported.
-    uint8 OutOfMemory;
 };
 
 // A process-wide flag, clear by default: while it is set, file texture

@@ -489,18 +489,6 @@ void AddAnimationEntry(ToolNodeGraph *Graph)
     Animation->FrameCount = (int32)(Animation->Value->End.as(Unit) - Animation->Value->Start.as(Unit));
 }
 
-// A graph that a table could not record into is not the scene's.
-ToolNodeGraph *CompletedGraph(const SceneWalk &Walk)
-{
-    if (!Walk.Context->OutOfMemory)
-    {
-        return Walk.Graph;
-    }
-    Log(LogError, LogOriginMaya, "%s(%d): Out of memory while walking the Maya scene", __FILE__, __LINE__);
-    FreeToolNodeGraph(Walk.Graph);
-    return nullptr;
-}
-
 } // namespace
 
 ToolNodeGraph *BuildNodeGraph(MayaExportContext *Context)
@@ -510,7 +498,6 @@ ToolNodeGraph *BuildNodeGraph(MayaExportContext *Context)
     {
         return nullptr;
     }
-    Context->OutOfMemory = 0;
     if (Context->SelectedOnly)
     {
         MSelectionList Selection;
@@ -525,7 +512,7 @@ ToolNodeGraph *BuildNodeGraph(MayaExportContext *Context)
     MergeBonesWithParents(Walk);
     MergeMeshesWithBones(Walk);
     AddAnimationEntry(Walk.Graph);
-    return CompletedGraph(Walk);
+    return Walk.Graph;
 }
 
 ToolNodeGraph *BuildNodeGraphFromSelection(MayaExportContext *Context, const MSelectionList &Selection)
@@ -535,9 +522,8 @@ ToolNodeGraph *BuildNodeGraphFromSelection(MayaExportContext *Context, const MSe
     {
         return nullptr;
     }
-    Context->OutOfMemory = 0;
     CollectSelectionList(Walk, Selection);
-    return CompletedGraph(Walk);
+    return Walk.Graph;
 }
 
 void FreeNodeGraph(MayaExportContext *, ToolNodeGraph *Graph)

@@ -18,6 +18,7 @@ MayaHostState &HostState()
     {
         State = new MayaHostState();
         RegisterCoreNodeTypes();
+        RegisterGeometryAndShadingNodeTypes();
         ResetScene();
     }
     return *State;

@@ -142,6 +142,8 @@ MayaNodeType *DeclareNodeType(const char *Name, MFn::Type Kind, const char *Pare
                               bool Shape = false, bool Abstract = false);
 MayaAttribute *AddTypeAttribute(MayaNodeType *Type, const MObject &Attribute);
 void RegisterCoreNodeTypes();
+// Meshes, shading networks and deformers (maya_geometry_and_shading_types.cpp).
+void RegisterGeometryAndShadingNodeTypes();
 
 // ---- Values and nodes --------------------------------------------------
 

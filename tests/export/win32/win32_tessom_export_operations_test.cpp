@@ -11,6 +11,7 @@
 #include "tests/support/exported_file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/object_tree_compare.h"
+#include "tests/support/progress_pane.h"
 #include "tests/support/scratch_directory.h"
 
 #include <gtest/gtest.h>
@@ -38,68 +39,6 @@ void SetSliderPosition(SettingsTreeItem *Item, uint32 Id, int32 Position)
     ASSERT_NE(nullptr, Slider);
     Slider->Slider.Position = Position;
 }
-
-HWND ProgressWindowHandle()
-{
-    return standin::FindTopLevel("TessomProgressWindowClass");
-}
-
-// Presses Cancel in the open progress window; false without one.
-bool PressCancel()
-{
-    return standin::Click(standin::FindControl(ProgressWindowHandle(), "BUTTON", "Cancel"));
-}
-
-// Keeps every line written into the progress window's log pane, so that
-// the pane's last lines are known after the window has gone: at the first
-// pump of the window it subclasses the pane.
-class PaneRecorder
-{
-public:
-    PaneRecorder()
-    {
-        Current = this;
-        standin::QueueUserAction([this] {
-            Pane = standin::FindControl(ProgressWindowHandle(), "EDIT");
-            Previous = (WNDPROC)SetWindowLongPtrA(Pane, GWLP_WNDPROC, (LONG_PTR)&Record);
-        });
-    }
-    ~PaneRecorder()
-    {
-        Current = nullptr;
-    }
-    std::vector<std::string> Lines() const
-    {
-        std::vector<std::string> Lines;
-        for (size_t Start = 0, End; (End = Text.find("\r\n", Start)) != std::string::npos; Start = End + 2)
-            Lines.push_back(Text.substr(Start, End - Start));
-        return Lines;
-    }
-    bool Contains(const std::string &Part) const
-    {
-        return Text.find(Part) != std::string::npos;
-    }
-    // The pane ends with a stage line and the empty item after it.
-    std::string LastStage() const
-    {
-        std::vector<std::string> All = Lines();
-        return All.size() >= 2 && All.back() == "    " ? All[All.size() - 2] : std::string();
-    }
-
-private:
-    static LRESULT CALLBACK Record(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
-    {
-        if (Message == EM_REPLACESEL && Current && LParam)
-            Current->Text += (const char *)LParam;
-        return CallWindowProcA(Current->Previous, Window, Message, WParam, LParam);
-    }
-    static PaneRecorder *Current;
-    HWND Pane = nullptr;
-    WNDPROC Previous = nullptr;
-    std::string Text;
-};
-
-PaneRecorder *PaneRecorder::Current = nullptr;
 
 class ExportOperationTest : public testing::Test
 {
@@ -163,7 +102,7 @@ protected:
 
 TEST_F(ExportOperationTest, DefaultSettingsWriteTheFileInfoAlikeEveryTime)
 {
-    PaneRecorder Pane;
+    ProgressPaneRecorder Pane;
     ASSERT_TRUE(Export(Output));
     EXPECT_EQ("Export Complete", Pane.LastStage());
     ExportedFile Exported;
@@ -242,7 +181,7 @@ TEST_F(ExportOperationTest, FileSettingsChooseCompressionAndAlignments)
 TEST_F(ExportOperationTest, WithoutAFileBuilderTheExportIsAborted)
 {
     setenv("TMPDIR", (Outputs.Path() + "/missing/").c_str(), 1);
-    PaneRecorder Pane;
+    ProgressPaneRecorder Pane;
     EXPECT_FALSE(Export(Output));
     EXPECT_TRUE(Pane.Contains("Unable to create file writing buffer."));
     EXPECT_EQ("Export Aborted", Pane.LastStage());
@@ -260,12 +199,12 @@ TEST_F(ExportOperationTest, CancelAtAnyPollLeavesNoFile)
         bool Pressed = false;
         int Namings = 0;
         if (Naming == 0)
-            standin::QueueUserAction([&] { Pressed = PressCancel(); });
+            standin::QueueUserAction([&] { Pressed = ProgressPaneRecorder::PressCancel(); });
         Scene.OnName = [&](const std::string &) {
             if (++Namings == Naming)
-                Pressed = PressCancel();
+                Pressed = ProgressPaneRecorder::PressCancel();
         };
-        PaneRecorder Pane;
+        ProgressPaneRecorder Pane;
         bool Written = Export(Output);
         if (Namings < Naming)
         {
@@ -289,7 +228,7 @@ TEST_F(ExportOperationTest, CancelAtAnyPollLeavesNoFile)
 
 TEST_F(ExportOperationTest, UnwritablePathFailsWithALoggedError)
 {
-    PaneRecorder Pane;
+    ProgressPaneRecorder Pane;
     std::string Unwritable = Outputs.File("missing/out.ts2");
     EXPECT_FALSE(Export(Unwritable));
     // The builder's message stands above the closing stage line.
@@ -309,7 +248,7 @@ TEST_F(ExportOperationTest, AnExceptionInTheBuildIsShownAndCleanedUp)
     ASSERT_EQ(1u, Boxes.size());
     EXPECT_EQ("Tessom Notification", Boxes[0].Caption);
     EXPECT_EQ(FatalErrorNotice, Boxes[0].Text);
-    EXPECT_EQ(nullptr, standin::FindTopLevel("TessomProgressWindowClass"));
+    EXPECT_EQ(nullptr, ProgressPaneRecorder::ProgressWindow());
     EXPECT_TRUE(ReadWholeFile(Output).empty());
 }
 

@@ -1,0 +1,271 @@
+#include "export/maya/tessom_maya_export.h"
+
+#include "export/win32/win32_tessom_export_operations.h"
+#include "rt/tessom_memory.h"
+#include "tests/support/allocation_faults.h"
+#include "tests/support/exported_file.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/maya_test_scene.h"
+#include "tests/support/object_tree_compare.h"
+#include "tests/support/progress_pane.h"
+#include "tests/support/scratch_directory.h"
+
+#include <maya/M3dView.h>
+#include <maya/MAnimControl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const char JointScene[] = "file -rn \"/art/walker.ma\"; createNode joint -n hip; createNode joint -n knee -p hip;"
+                          "createNode transform -n prop; addAttr -ln weightBias -at double -dv 0.5 knee";
+
+// The FileInfo of a scene whose objects are not converted: the art tool,
+// the exporter and the scene's file name.
+void ExpectFileInformation(const FileInfo *Info, int32 Major, int32 Minor, const char *FileName)
+{
+    art_tool_info ArtTool = {"Maya", Major, Minor, 100, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    exporter_info Exporter = {"Tessom Standard Exporter, SDK version 2.5.0.5", 2, 5, 0, 5};
+    FileInfo Expected = {};
+    Expected.ArtToolInfo = &ArtTool;
+    Expected.ExporterInfo = &Exporter;
+    Expected.FromFileName = FileName;
+    EXPECT_EQ("", CompareObjectTrees(FileInfoType, &Expected, Info));
+}
+
+// Through the plug-in loaded into the host, as Maya's export dialog does it.
+class TranslatorTest : public MayaTestScene
+{
+protected:
+    void SetUp() override
+    {
+        MayaTestScene::SetUp();
+        ASSERT_TRUE(LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN, &PluginName)) << Output();
+    }
+    void TearDown() override
+    {
+        ResetMayaScene();
+        EXPECT_TRUE(UnloadMayaPlugin(PluginName)) << Output();
+        SetMayaApiVersion(MAYA_API_VERSION);
+        MayaTestScene::TearDown();
+    }
+    std::string ExportAll(const std::string &Path)
+    {
+        return Mel("file -exportAll -type \"Tessom\" \"" + Path + "\"");
+    }
+    std::string PluginName;
+};
+
+TEST_F(TranslatorTest, TheSceneIsWrittenWithItsFileInformationAndAlikeEveryTime)
+{
+    const char *Scenes[] = {"file -rn \"/art/walker.ma\"", JointScene};
+    for (const char *Scene : Scenes)
+    {
+        SCOPED_TRACE(Scene);
+        ResetMayaScene();
+        Mel(Scene);
+        std::string First = TemporaryFile("first.ts2"), Second = TemporaryFile("second.ts2");
+        EXPECT_EQ(First, ExportAll(First));
+        ExportedFile Exported;
+        ASSERT_TRUE(LoadExportedFile(First, &Exported)) << Exported.File.Error;
+        ExpectFileInformation(Exported.Info, 6, 0, "/art/walker.ma");
+        for (uint32 Section = 0; Section < 8; ++Section)
+        {
+            const SectionHeader &Header = Exported.File.Sections[Section].Header;
+            EXPECT_EQ(Section == 1 || Section == 3 ? 32u : 4u, Header.Alignment) << Section;
+            EXPECT_EQ(Section == 5 ? 0u : (uint32)FileCompressionTavik1, Header.Compression) << Section;
+        }
+        ExportAll(Second);
+        EXPECT_EQ(ReadFile(First), ReadFile(Second));
+    }
+}
+
+TEST_F(TranslatorTest, EachMayaVersionHasItsOwnPlugin)
+{
+    struct Build
+    {
+        const char *Path;
+        int Api;
+        int32 Major, Minor;
+    } Builds[] = {{TESSOM_MAYA5_0_PLUGIN, 500, 5, 0}, {TESSOM_MAYA4_5_PLUGIN, 450, 4, 5}};
+    ASSERT_TRUE(UnloadMayaPlugin(PluginName));
+    EXPECT_FALSE(LoadMayaPlugin(TESSOM_MAYA5_0_PLUGIN)) << "the 5.0 build declares another API version";
+    Mel("file -rn \"/art/walker.ma\"");
+    for (const Build &Each : Builds)
+    {
+        SetMayaApiVersion(Each.Api);
+        ASSERT_TRUE(LoadMayaPlugin(Each.Path, &PluginName)) << Output();
+        std::string Path = TemporaryFile(PluginName + ".ts2");
+        ExportAll(Path);
+        ExportedFile Exported;
+        ASSERT_TRUE(LoadExportedFile(Path, &Exported)) << Exported.File.Error;
+        ExpectFileInformation(Exported.Info, Each.Major, Each.Minor, "/art/walker.ma");
+        ASSERT_TRUE(UnloadMayaPlugin(PluginName));
+    }
+    SetMayaApiVersion(MAYA_API_VERSION);
+    ASSERT_TRUE(LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN, &PluginName));
+}
+
+TEST_F(TranslatorTest, AFailedExportFailsTheCommandWithAnError)
+{
+    std::string Unwritable = TemporaryFile("missing") + "/out.ts2";
+    EXPECT_TRUE(MelFails("file -exportAll -type \"Tessom\" \"" + Unwritable + "\""));
+    EXPECT_TRUE(Said(MayaMessageError, "Tessom export to " + Unwritable + " failed")) << Output();
+}
+
+TEST_F(TranslatorTest, TheCurrentTimeIsRestoredAfterTheExport)
+{
+    Mel(std::string(JointScene) + "; playbackOptions -min 1 -max 24; currentTime 7");
+    ExportAll(TemporaryFile("out.ts2"));
+    EXPECT_EQ("7", Mel("currentTime -q"));
+}
+
+// The export in this process, so that its windows and allocations can be
+// watched.
+class MayaExportTest : public MayaTestScene
+{
+protected:
+    void SetUp() override
+    {
+        MayaTestScene::SetUp();
+        Output = TemporaryFile("out.ts2");
+        const char *Previous = std::getenv("TMPDIR");
+        HadTemporaryDirectory = Previous != nullptr;
+        SavedTemporaryDirectory = Previous ? Previous : "";
+        setenv("TMPDIR", (Temporary.Path() + "/").c_str(), 1);
+        standin::InstallResponder();
+        Mel(JointScene);
+    }
+    void TearDown() override
+    {
+        standin::ResetLayer();
+        EXPECT_TRUE(Temporary.Entries().empty()) << "temporary files left behind";
+        if (HadTemporaryDirectory)
+            setenv("TMPDIR", SavedTemporaryDirectory.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        M3dView::setApplicationShell(nullptr);
+        MayaTestScene::TearDown();
+    }
+    bool FileWritten() const
+    {
+        return !ReadFile(Output).empty();
+    }
+
+    ScratchDirectory Temporary;
+    std::string SavedTemporaryDirectory;
+    bool HadTemporaryDirectory = false;
+    std::string Output;
+};
+
+TEST_F(MayaExportTest, TheTranslatorExportsTheSelectionOrTheWholeScene)
+{
+    struct Case
+    {
+        MPxFileTranslator::FileAccessMode Mode;
+        bool HasHip;
+    } Cases[] = {{MPxFileTranslator::kExportAccessMode, true}, {MPxFileTranslator::kExportActiveAccessMode, false}};
+    Mel("select -r knee");
+    for (const Case &Each : Cases)
+    {
+        ProgressPaneRecorder Pane;
+        MFileObject File;
+        File.setFullName(Output.c_str());
+        TessomTranslator Translator;
+        EXPECT_TRUE(Translator.writer(File, "", Each.Mode));
+        // Models are named after their shallowest bone.
+        EXPECT_EQ(Each.HasHip, Pane.Contains("    hip\r\n"));
+        EXPECT_EQ(!Each.HasHip, Pane.Contains("    knee\r\n"));
+        EXPECT_EQ("Export Complete", Pane.LastStage());
+        standin::ResetLayer();
+        standin::InstallResponder();
+    }
+}
+
+TEST_F(MayaExportTest, CancelAtAnyProgressStepLeavesNoFile)
+{
+    int Aborted = 0;
+    for (int Step = 1;; ++Step)
+    {
+        SCOPED_TRACE(Step);
+        std::remove(Output.c_str());
+        ProgressPaneRecorder Pane;
+        bool Pressed = false;
+        Pane.AtAppend(Step, [&] { Pressed = ProgressPaneRecorder::PressCancel(); });
+        bool Written = ExportMayaScene(Output.c_str(), false, false);
+        standin::ResetLayer();
+        standin::InstallResponder();
+        if (!Pressed)
+        {
+            EXPECT_TRUE(Written);
+            break;
+        }
+        if (Written)
+            continue; // pressed after the last poll, while the file was packaged
+        ++Aborted;
+        EXPECT_FALSE(FileWritten());
+        EXPECT_TRUE(Temporary.Entries().empty());
+        EXPECT_EQ("Export Aborted", Pane.LastStage());
+    }
+    EXPECT_GT(Aborted, 10);
+}
+
+TEST_F(MayaExportTest, AnAllocationFailureAnywhereFailsTheExportAndLeaksNothing)
+{
+    int Failures = 0;
+    // Allocation 0 is the export's own leak-check mark: without it the
+    // export goes on, only unchecked.
+    for (int Fail = 1;; ++Fail)
+    {
+        std::remove(Output.c_str());
+        void *Before = MarkLeakCheck();
+        bool Written, Failed;
+        {
+            LogCapture Quiet;
+            AllocationFaults Faults;
+            Faults.FailOnly(Fail);
+            Written = ExportMayaScene(Output.c_str(), false, false);
+            Failed = Faults.Failed();
+        }
+        EXPECT_TRUE(ReportLeaksSince(Before)) << Fail;
+        if (!Failed)
+        {
+            EXPECT_TRUE(Written);
+            break;
+        }
+        ++Failures;
+        EXPECT_FALSE(Written) << "allocation " << Fail;
+        EXPECT_FALSE(FileWritten()) << Fail;
+        EXPECT_TRUE(Temporary.Entries().empty()) << Fail;
+        standin::ResetLayer();
+        standin::InstallResponder();
+    }
+    EXPECT_GT(Failures, 100);
+}
+
+TEST_F(MayaExportTest, AnExceptionDuringTheExportIsShownOverMayasWindow)
+{
+    HWND Main = CreateWindowExA(0, "STATIC", "Maya", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                nullptr, nullptr, nullptr);
+    M3dView::setApplicationShell(Main);
+    Mel("playbackOptions -min 1 -max 24; currentTime 7");
+    ProgressPaneRecorder Pane;
+    Pane.AtAppend(1, [] { throw std::runtime_error("a stage failed"); });
+    MFileObject File;
+    File.setFullName(Output.c_str());
+    TessomTranslator Translator;
+    EXPECT_FALSE(Translator.writer(File, "", MPxFileTranslator::kExportAccessMode));
+    std::vector<standin::MessageBoxQuestion> Boxes = standin::MessageBoxes();
+    ASSERT_EQ(1u, Boxes.size());
+    EXPECT_EQ(Main, Boxes[0].Owner);
+    EXPECT_EQ(FatalErrorNotice, Boxes[0].Text);
+    EXPECT_EQ("7", Mel("currentTime -q"));
+    EXPECT_FALSE(FileWritten());
+    EXPECT_TRUE(IsWindowEnabled(Main)) << "the progress window gave its parent back";
+}
+
+} // namespace
