@@ -4,6 +4,7 @@
 
 #include "export/maya/tessom_maya_data_attachment.h"
 #include "export/maya/tessom_maya_export_context.h"
+#include "export/maya/tessom_maya_scripting.h"
 #include "export/win32/win32_tessom_export_operations.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
@@ -137,6 +138,7 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject Plugin)
         Status.perror("registerData");
         return Status;
     }
+    RegisterScriptingCommands(Function);
     return Status;
 }
 
@@ -155,5 +157,6 @@ PLUGIN_EXPORT MStatus uninitializePlugin(MObject Plugin)
         Status.perror("deregisterData");
         return Status;
     }
+    DeregisterScriptingCommands(Function);
     return MS::kSuccess;
 }

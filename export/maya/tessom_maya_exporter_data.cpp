@@ -2,6 +2,9 @@
 
 #include "export/maya/tessom_maya_exporter_data.h"
 
+#include "export/maya/tessom_maya_tool_values.h"
+#include "export/tessom_tool_interface.h"
+
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnPluginData.h>
 #include <maya/MFnTypedAttribute.h>
@@ -104,6 +107,59 @@ MObject GetRenderGlobalsNode()
         List.getDependNode(0, Node);
     }
     return Node;
+}
+
+ExporterDataRecord *GetSettingsTreeRecord(MayaExportContext *)
+{
+    return GetExporterDataRecord(GetRenderGlobalsNode(), SettingsTreeRecordId);
+}
+
+ExporterDataRecord *GetFileSettingsRecord(MayaExportContext *)
+{
+    return GetExporterDataRecord(GetRenderGlobalsNode(), FileSettingsRecordId);
+}
+
+// One animation per scene: its settings are the scene's.
+ExporterDataRecord *GetAnimationSettingsRecord(MayaExportContext *, ToolAnimationEntry *)
+{
+    return GetExporterDataRecord(GetRenderGlobalsNode(), AnimationSettingsRecordId);
+}
+
+ExporterDataRecord *GetModelSettingsRecord(MayaExportContext *Context, ToolNode *Node)
+{
+    ToolBoneEntry *Carrier = FindShallowestBoneEntry(Context, Node);
+    return Carrier ? GetExporterDataRecord(Carrier->Value->Path.node(), ModelSettingsRecordId) : nullptr;
+}
+
+ExporterDataRecord *GetTrackGroupSettingsRecord(MayaExportContext *Context, ToolNode *Node)
+{
+    ToolBoneEntry *Carrier = FindShallowestBoneEntry(Context, Node);
+    return Carrier ? GetExporterDataRecord(Carrier->Value->Path.node(), TrackGroupSettingsRecordId) : nullptr;
+}
+
+ExporterDataRecord *GetBoneSettingsRecord(MayaExportContext *, ToolBoneEntry *Bone)
+{
+    return GetExporterDataRecord(Bone->Value->Path.node(), BoneSettingsRecordId);
+}
+
+ExporterDataRecord *GetBoneAnimationSettingsRecord(MayaExportContext *, ToolBoneEntry *Bone)
+{
+    return GetExporterDataRecord(Bone->Value->Path.node(), BoneAnimationSettingsRecordId);
+}
+
+ExporterDataRecord *GetTextureSettingsRecord(MayaExportContext *, ToolTextureEntry *Texture)
+{
+    return GetExporterDataRecord(Texture->Value->Node, TextureSettingsRecordId);
+}
+
+ExporterDataRecord *GetMaterialSettingsRecord(MayaExportContext *, ToolMaterialEntry *Material)
+{
+    return GetExporterDataRecord(Material->Value->Node, MaterialSettingsRecordId);
+}
+
+ExporterDataRecord *GetMeshSettingsRecord(MayaExportContext *, ToolMeshEntry *Mesh)
+{
+    return GetExporterDataRecord(Mesh->Value->Path.node(), MeshSettingsRecordId);
 }
 
 void SetExporterDataRecord(ExporterDataRecord *Record, uint32 Size, const void *Bytes)
