@@ -1,5 +1,7 @@
 #include "export/maya/tessom_maya_exporter_data.h"
 
+#include "export/maya/tessom_maya_export_context.h"
+
 #include "tests/support/maya_test_scene.h"
 
 #include <maya/MFileIO.h>
@@ -87,6 +89,18 @@ TEST_F(ExporterDataTest, AnAttributeOfThatNameButAnotherTypeIsNeitherReadNorRepl
     EXPECT_EQ(nullptr, GetExporterDataRecord(Node, FileSettingsRecordId));
     ClearExporterData(Node);
     EXPECT_EQ("not ours", Mel("getAttr t.tessomInternalExporterData"));
+}
+
+TEST_F(ExporterDataTest, AModelWithoutBonesHasNoRecordsAndMakesNone)
+{
+    MayaExportContext *Context = CreateExportContext(false);
+    ASSERT_NE(nullptr, Context);
+    ToolNode Model;
+    InitToolNode(&Model);
+    EXPECT_EQ(nullptr, GetModelSettingsRecord(Context, &Model));
+    EXPECT_EQ(nullptr, GetTrackGroupSettingsRecord(Context, &Model));
+    FreeExportContext(Context);
+    EXPECT_TRUE(MFnDependencyNode(GetRenderGlobalsNode()).attribute(ExporterDataAttributeName).isNull());
 }
 
 TEST_F(ExporterDataTest, RecordsSurviveSavingAndOpeningTheScene)

@@ -284,6 +284,35 @@ TEST_F(ScriptingTest, ClearingRemovesRecordsButLeavesTheGroundPlane)
     EXPECT_NE(nullptr, FindRecord("groundPlane_transform", BoneSettingsRecordId));
 }
 
+TEST_F(ScriptingTest, LoadedSettingsReachEveryTextureNodeAndClearingAllReachesTheShadingNetwork)
+{
+    const uint32 GenerateMipMaps = 27;
+    Mel("createNode transform -n box; createNode mesh -n boxShape -p box;"
+        "createNode lambert -n wood; createNode shadingEngine -n woodSG; connectAttr wood.outColor woodSG.surfaceShader;"
+        "connectAttr boxShape.instObjGroups[0] woodSG.dagSetMembers[0];"
+        "createNode file -n grain; setAttr grain.fileTextureName -type \"string\" \"grain.tga\";"
+        "connectAttr grain.outColor wood.color;"
+        "createNode file -n grainAgain; setAttr grainAgain.fileTextureName -type \"string\" \"GRAIN.tga\";"
+        "connectAttr grainAgain.outColor wood.transparency");
+    std::string Settings = TemporaryFile("textures.tes");
+    // An export merges the two nodes of one file into one texture, kept on
+    // the first node; loading settings hands them to each node.
+    Mel("TessomSetValue \"Generate MIP maps\" 1 global Textures; TessomSaveSettings \"" + Settings + "\"");
+    EXPECT_EQ(nullptr, FindRecord("grainAgain", TextureSettingsRecordId));
+    Mel("TessomLoadSettings \"" + Settings + "\"");
+    ASSERT_NE(nullptr, FindRecord("grainAgain", TextureSettingsRecordId));
+    EXPECT_EQ(1, StoredInteger("grain", TextureSettingsRecordId, GenerateMipMaps));
+    EXPECT_EQ(1, StoredInteger("grainAgain", TextureSettingsRecordId, GenerateMipMaps));
+    ASSERT_NE(nullptr, FindRecord("wood", MaterialSettingsRecordId));
+    ASSERT_NE(nullptr, FindRecord("boxShape", MeshSettingsRecordId));
+
+    Mel("TessomClearAllSettings");
+    EXPECT_EQ(nullptr, FindRecord("wood", MaterialSettingsRecordId));
+    EXPECT_EQ(nullptr, FindRecord("grain", TextureSettingsRecordId));
+    EXPECT_EQ(nullptr, FindRecord("grainAgain", TextureSettingsRecordId));
+    EXPECT_EQ(nullptr, FindRecord("boxShape", MeshSettingsRecordId));
+}
+
 TEST_F(ScriptingTest, LoggingWritesEveryLineOfAFollowingExportUntilStopped)
 {
     Mel("createNode joint -n TessomRootBone1; createNode joint -n TessomRootBone2");
