@@ -132,7 +132,7 @@ TEST_F(ScriptingTest, SetValueStoresIntoTheNodeAndReadsWholeNumbersAsIntegers)
 TEST_F(ScriptingTest, StoredSettingsSurviveSavingAndOpeningTheSceneByteForByte)
 {
     Mel("TessomSetValue \"Include data in export\" 0 bone j2;"
-        "TessomSetValue \"File compression\" \"Tavik-0 Compression\" global File");
+        "TessomSetValue \"File compression\" \"No compression\" global File");
     Bytes Bone = RecordBytes("j2", BoneSettingsRecordId);
     Bytes Tree = RecordBytes("defaultRenderGlobals", SettingsTreeRecordId);
     Bytes FileSettings = RecordBytes("defaultRenderGlobals", FileSettingsRecordId);
@@ -147,6 +147,9 @@ TEST_F(ScriptingTest, StoredSettingsSurviveSavingAndOpeningTheSceneByteForByte)
     EXPECT_EQ(Tree, RecordBytes("defaultRenderGlobals", SettingsTreeRecordId));
     EXPECT_EQ(FileSettings, RecordBytes("defaultRenderGlobals", FileSettingsRecordId));
     EXPECT_EQ(0, StoredInteger("j2", BoneSettingsRecordId, IncludeData));
+    std::string File = TemporaryFile("out.ts2");
+    Mel("TessomExport \"" + File + "\"");
+    EXPECT_EQ((std::vector<uint32>(8, 0)), SectionCompressions(File));
 }
 
 TEST_F(ScriptingTest, SettingsFileFromOneSceneHandsCategoryValuesToAnotherExceptWhereLocked)
