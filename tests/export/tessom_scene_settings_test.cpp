@@ -107,9 +107,10 @@ protected:
         Arenas.push_back(NewMemoryArena());
         return BuildSettingsTreeFromScene(Strings, Of ? Of : Graph, &Context, Arenas.back());
     }
+    // The graph of another scene, alike but for its number of meshes.
     ToolNodeGraph *OtherScene(int Meshes)
     {
-        FakeScene Other = Scene;
+        Other = Scene;
         Other.Meshes = Meshes;
         MayaExportContext OtherContext = {&Other};
         OtherGraphs.push_back(BuildNodeGraph(&OtherContext));
@@ -139,6 +140,7 @@ protected:
 
     void *Marker = nullptr;
     FakeScene Scene;
+    FakeScene Other;
     MayaExportContext Context = {&Scene};
     ToolNodeGraph *Graph = nullptr;
     StringTable *Strings = nullptr;
