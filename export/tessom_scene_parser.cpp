@@ -99,7 +99,12 @@ bool32 PushArray(MemoryArena *Arena, int32 Room, Element ***Array)
     {
         return true;
     }
-    *Array = (Element **)ArenaPush(Arena, (uint32)Room * (uint32)sizeof(Element *));
+    uint64 Size = (uint64)Room * sizeof(Element *);
+    if (Size > 0xFFFFFFFFu)
+    {
+        return false;
+    }
+    *Array = (Element **)ArenaPush(Arena, (uint32)Size);
     return *Array != nullptr;
 }
 

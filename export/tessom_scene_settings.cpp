@@ -49,20 +49,24 @@ SettingsTreeItem *NewObjectItem(const TreeBuild &Build, const char *Name, Settin
     return LoadItemSettingsAndRelease(Build.Arena, Item, Record) ? Item : nullptr;
 }
 
-bool32 AddTextureItems(const TreeBuild &Build, SettingsTreeItem *Root)
+// An item named by the tool below Category for every entry of a list, each
+// loaded from its own record.
+template <typename Entry, typename Iterator>
+bool32 AddEntryItems(const TreeBuild &Build, SettingsTreeItem *Category, Iterator *Entries,
+                     Entry *(*Current)(const Iterator *), void (*Next)(Iterator *),
+                     const char *(*Name)(MayaExportContext *, Entry *, StringTable *),
+                     ExporterDataRecord *(*Record)(MayaExportContext *, Entry *))
 {
-    SettingsTreeItem *Category = NewSheetItem(Build.Arena, "Textures", Root, DefineTextureSettings(Build.Arena));
     if (!Category)
     {
         return false;
     }
-    ToolListIterator Iterator;
-    for (GraphTextureEntries(&Iterator, Build.Graph); CurrentTextureEntry(&Iterator); NextTextureEntry(&Iterator))
+    for (; Current(Entries); Next(Entries))
     {
-        ToolTextureEntry *Texture = CurrentTextureEntry(&Iterator);
-        Texture->SettingsItem = NewObjectItem(Build, CopyTextureName(Build.ToolContext, Texture, Build.Strings),
-                                              Category, GetTextureSettingsRecord(Build.ToolContext, Texture));
-        if (!Texture->SettingsItem)
+        Entry *Each = Current(Entries);
+        Each->SettingsItem = NewObjectItem(Build, Name(Build.ToolContext, Each, Build.Strings), Category,
+                                           Record(Build.ToolContext, Each));
+        if (!Each->SettingsItem)
         {
             return false;
         }
@@ -70,47 +74,26 @@ bool32 AddTextureItems(const TreeBuild &Build, SettingsTreeItem *Root)
     return true;
 }
 
-bool32 AddMaterialItems(const TreeBuild &Build, SettingsTreeItem *Root)
+bool32 AddTextureMaterialAndMeshItems(const TreeBuild &Build, SettingsTreeItem *Root)
 {
-    SettingsTreeItem *Category = NewSheetItem(Build.Arena, "Materials", Root, DefineMaterialSettings(Build.Arena));
-    if (!Category)
+    MemoryArena *Arena = Build.Arena;
+    ToolListIterator List;
+    GraphTextureEntries(&List, Build.Graph);
+    if (!AddEntryItems(Build, NewSheetItem(Arena, "Textures", Root, DefineTextureSettings(Arena)), &List,
+                       CurrentTextureEntry, NextTextureEntry, CopyTextureName, GetTextureSettingsRecord))
     {
         return false;
     }
-    ToolListIterator Iterator;
-    for (GraphMaterialEntries(&Iterator, Build.Graph); CurrentMaterialEntry(&Iterator);
-         NextMaterialEntry(&Iterator))
-    {
-        ToolMaterialEntry *Material = CurrentMaterialEntry(&Iterator);
-        Material->SettingsItem = NewObjectItem(Build, CopyMaterialName(Build.ToolContext, Material, Build.Strings),
-                                               Category, GetMaterialSettingsRecord(Build.ToolContext, Material));
-        if (!Material->SettingsItem)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool32 AddMeshItems(const TreeBuild &Build, SettingsTreeItem *Root)
-{
-    SettingsTreeItem *Category = NewSheetItem(Build.Arena, "Meshes", Root, DefineMeshSettings(Build.Arena));
-    if (!Category)
+    GraphMaterialEntries(&List, Build.Graph);
+    if (!AddEntryItems(Build, NewSheetItem(Arena, "Materials", Root, DefineMaterialSettings(Arena)), &List,
+                       CurrentMaterialEntry, NextMaterialEntry, CopyMaterialName, GetMaterialSettingsRecord))
     {
         return false;
     }
-    ToolEntryIterator Iterator;
-    for (GraphMeshEntries(&Iterator, Build.Graph); CurrentMeshEntry(&Iterator); NextEntry(&Iterator))
-    {
-        ToolMeshEntry *Mesh = CurrentMeshEntry(&Iterator);
-        Mesh->SettingsItem = NewObjectItem(Build, CopyMeshName(Build.ToolContext, Mesh, Build.Strings), Category,
-                                           GetMeshSettingsRecord(Build.ToolContext, Mesh));
-        if (!Mesh->SettingsItem)
-        {
-            return false;
-        }
-    }
-    return true;
+    ToolEntryIterator Meshes;
+    GraphMeshEntries(&Meshes, Build.Graph);
+    return AddEntryItems(Build, NewSheetItem(Arena, "Meshes", Root, DefineMeshSettings(Arena)), &Meshes,
+                         CurrentMeshEntry, NextEntry, CopyMeshName, GetMeshSettingsRecord);
 }
 
 bool32 AddModelItems(const TreeBuild &Build, SettingsTreeItem *Root)
@@ -217,25 +200,27 @@ bool32 AddFileItem(const TreeBuild &Build, SettingsTreeItem *Root)
     return LoadItemSettingsAndRelease(Build.Arena, File, GetFileSettingsRecord(Build.ToolContext));
 }
 
-void StoreObjectItems(ToolNodeGraph *Graph, MayaExportContext *ToolContext)
+// Stores the item of every entry of a list into the entry's record.
+template <typename Entry, typename Iterator>
+void StoreEntryItems(MayaExportContext *ToolContext, Iterator *Entries, Entry *(*Current)(const Iterator *),
+                     void (*Next)(Iterator *), ExporterDataRecord *(*Record)(MayaExportContext *, Entry *))
+{
+    for (; Current(Entries); Next(Entries))
+    {
+        StoreItemSettingsAndRelease(Current(Entries)->SettingsItem, Record(ToolContext, Current(Entries)));
+    }
+}
+
+void StoreTextureMaterialAndMeshItems(ToolNodeGraph *Graph, MayaExportContext *ToolContext)
 {
     ToolListIterator List;
-    for (GraphTextureEntries(&List, Graph); CurrentTextureEntry(&List); NextTextureEntry(&List))
-    {
-        ToolTextureEntry *Texture = CurrentTextureEntry(&List);
-        StoreItemSettingsAndRelease(Texture->SettingsItem, GetTextureSettingsRecord(ToolContext, Texture));
-    }
-    for (GraphMaterialEntries(&List, Graph); CurrentMaterialEntry(&List); NextMaterialEntry(&List))
-    {
-        ToolMaterialEntry *Material = CurrentMaterialEntry(&List);
-        StoreItemSettingsAndRelease(Material->SettingsItem, GetMaterialSettingsRecord(ToolContext, Material));
-    }
-    ToolEntryIterator Entries;
-    for (GraphMeshEntries(&Entries, Graph); CurrentMeshEntry(&Entries); NextEntry(&Entries))
-    {
-        ToolMeshEntry *Mesh = CurrentMeshEntry(&Entries);
-        StoreItemSettingsAndRelease(Mesh->SettingsItem, GetMeshSettingsRecord(ToolContext, Mesh));
-    }
+    GraphTextureEntries(&List, Graph);
+    StoreEntryItems(ToolContext, &List, CurrentTextureEntry, NextTextureEntry, GetTextureSettingsRecord);
+    GraphMaterialEntries(&List, Graph);
+    StoreEntryItems(ToolContext, &List, CurrentMaterialEntry, NextMaterialEntry, GetMaterialSettingsRecord);
+    ToolEntryIterator Meshes;
+    GraphMeshEntries(&Meshes, Graph);
+    StoreEntryItems(ToolContext, &Meshes, CurrentMeshEntry, NextEntry, GetMeshSettingsRecord);
 }
 
 void StoreModelItems(ToolNodeGraph *Graph, MayaExportContext *ToolContext)
@@ -361,8 +346,8 @@ SettingsTreeItem *BuildSettingsTreeFromScene(StringTable *Strings, ToolNodeGraph
 {
     TreeBuild Build = {Strings, Graph, ToolContext, Arena};
     SettingsTreeItem *Root = NewSheetItem(Arena, "Settings", nullptr, DefineRootSettings(Arena));
-    if (!Root || !AddFileItem(Build, Root) || !AddTextureItems(Build, Root) || !AddMaterialItems(Build, Root) ||
-        !AddMeshItems(Build, Root) || !AddModelItems(Build, Root) || !AddAnimationItems(Build, Root))
+    if (!Root || !AddFileItem(Build, Root) || !AddTextureMaterialAndMeshItems(Build, Root) ||
+        !AddModelItems(Build, Root) || !AddAnimationItems(Build, Root))
     {
         return nullptr;
     }
@@ -385,7 +370,7 @@ void StoreSettingsTreeInScene(SettingsTreeItem *Root, ToolNodeGraph *Graph, Maya
         return;
     }
     StoreItemSettingsAndRelease(Root->FirstChild, GetFileSettingsRecord(ToolContext));
-    StoreObjectItems(Graph, ToolContext);
+    StoreTextureMaterialAndMeshItems(Graph, ToolContext);
     StoreModelItems(Graph, ToolContext);
     StoreAnimationItems(Graph, ToolContext);
     uint32 Size;

@@ -14,6 +14,7 @@
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>
 
+#include <dlfcn.h>
 #include <new>
 
 const char MayaFatalErrorNotice[] =
@@ -32,7 +33,22 @@ HWND MainWindow()
     return (HWND)M3dView::applicationShell();
 }
 
+// A module's handle is the address it is loaded at.
+HINSTANCE LoadedModuleBase()
+{
+    Dl_info Module;
+    return dladdr((void *)&LoadedModuleBase, &Module) ? (HINSTANCE)Module.dli_fbase : nullptr;
+}
+
+// Kept when the library is loaded, as the platform's library entry would.
+const HINSTANCE PluginInstance = LoadedModuleBase();
+
 } // namespace
+
+HINSTANCE GetPluginInstance(void)
+{
+    return PluginInstance;
+}
 
 bool32 ExportMayaScene(const char *FileName, bool32 ShowInterface, bool32 SelectedOnly)
 {

@@ -38,8 +38,22 @@ void Record(PointerHash *Table, const MObject &Node, void *Entry)
     }
 }
 
-MStatus ReadNumericThroughFunctionSet(const MPlug &Plug, const MFnNumericAttribute &Numeric, int32 *Count,
-                                      real32 *Value)
+// The plug's value read as Number at the current time, as one float.
+template <typename Number>
+void ReadPlainNumber(const MPlug &Plug, int32 *Count, real32 *Value)
+{
+    Number Read = 0;
+    if (Plug.getValue(Read, MDGContext::fsNormal))
+    {
+        *Value = (real32)Read;
+        *Count = 1;
+    }
+}
+
+// One-component numbers by the attribute's unit type; the two- and
+// three-component types give no value.
+void ReadNumericThroughFunctionSet(const MPlug &Plug, const MFnNumericAttribute &Numeric, int32 *Count,
+                                   real32 *Value)
 {
     switch (Numeric.unitType())
     {
@@ -48,30 +62,14 @@ MStatus ReadNumericThroughFunctionSet(const MPlug &Plug, const MFnNumericAttribu
     case MFnNumericData::kChar:
     case MFnNumericData::kShort:
     case MFnNumericData::kLong:
-    {
-        int Read = 0;
-        MStatus Status = Plug.getValue(Read, MDGContext::fsNormal);
-        if (Status)
-        {
-            *Value = (real32)Read;
-            *Count = 1;
-        }
-        return Status;
-    }
+        ReadPlainNumber<int>(Plug, Count, Value);
+        break;
     case MFnNumericData::kFloat:
     case MFnNumericData::kDouble:
-    {
-        float Read = 0;
-        MStatus Status = Plug.getValue(Read, MDGContext::fsNormal);
-        if (Status)
-        {
-            *Value = Read;
-            *Count = 1;
-        }
-        return Status;
-    }
+        ReadPlainNumber<float>(Plug, Count, Value);
+        break;
     default:
-        return MS::kSuccess;
+        break;
     }
 }
 
@@ -90,23 +88,7 @@ void ReadNumericAttribute(const MPlug &Plug, int32 *Count, real32 *Value)
         ReadNumericThroughFunctionSet(Plug, Numeric, Count, Value);
         return;
     }
-    float Read = 0;
-    if (Plug.getValue(Read, MDGContext::fsNormal))
-    {
-        *Value = Read;
-        *Count = 1;
-    }
-}
-
-template <typename Number>
-void ReadPlainNumber(const MPlug &Plug, int32 *Count, real32 *Value)
-{
-    Number Read = 0;
-    if (Plug.getValue(Read, MDGContext::fsNormal))
-    {
-        *Value = (real32)Read;
-        *Count = 1;
-    }
+    ReadPlainNumber<float>(Plug, Count, Value);
 }
 
 } // namespace

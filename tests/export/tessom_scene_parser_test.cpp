@@ -7,8 +7,10 @@
 #include "shared/win32/win32_tessom_progress_window.h"
 #include "standin/win32/test_driver.h"
 #include "tests/export/fake_tool.h"
+#include "tests/export/file_settings_edits.h"
 #include "tests/support/exported_file.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/progress_pane.h"
 #include "tests/support/scratch_directory.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +24,6 @@ namespace
 {
 
 typedef std::function<void(SettingsTreeItem *FileSettings)> SettingsEdit;
-
-void SelectChoice(SettingsTreeItem *Item, uint32 ComboId, uint32 ChoiceId)
-{
-    RequesterProperty *Combo = FindSetting(Item, ComboId);
-    ASSERT_NE(nullptr, Combo);
-    SetComboSelection(Combo, ChoiceId ? FindSubRequester(Combo->Combo.Choices, ChoiceId) : nullptr);
-}
 
 class SceneParserTest : public testing::Test
 {
@@ -175,15 +170,6 @@ TEST_F(SceneParserTest, PlacementChoicesNameTheirSectionOrTheDefault)
     EXPECT_EQ(0u, Exported.File.Sections[6].Header.ExpandedSize);
 }
 
-std::vector<std::string> PaneLines(ProgressWindow *Window)
-{
-    std::vector<std::string> Lines;
-    std::string Text = standin::WindowText(Window->LogPane);
-    for (size_t Start = 0, End; (End = Text.find("\r\n", Start)) != std::string::npos; Start = End + 2)
-        Lines.push_back(Text.substr(Start, End - Start));
-    return Lines;
-}
-
 TEST_F(SceneParserTest, StagesNameEveryEntryAndStopAtCancel)
 {
     Scene.Textures = 1;
@@ -192,6 +178,7 @@ TEST_F(SceneParserTest, StagesNameEveryEntryAndStopAtCancel)
     Scene.Models = 2;
     Scene.Animations = 1;
     Scene.FileName = "scene.ma";
+    ProgressPaneRecorder Pane;
     ProgressWindow *Progress = OpenProgressWindow(nullptr, true);
     ASSERT_NE(nullptr, Progress);
     ASSERT_TRUE(Export(nullptr, Progress));
@@ -202,11 +189,12 @@ TEST_F(SceneParserTest, StagesNameEveryEntryAndStopAtCancel)
                                          "Skeletons", "    bone5",    "    bone4",   "Meshes",       "    mesh6",
                                          "Models",    "    bone5",    "    bone4",   "Animations",   "    scene.ma",
                                          "I/O",       "    Writing file"};
-    EXPECT_EQ(Expected, PaneLines(Progress));
+    EXPECT_EQ(Expected, Pane.Lines());
     CloseProgressWindow(Progress);
 
     // Cancel while the meshes stage runs: the later stages show their lines
     // and nothing else, and the tree is not written.
+    ProgressPaneRecorder CancelledPane;
     Progress = OpenProgressWindow(nullptr, true);
     ASSERT_NE(nullptr, Progress);
     std::remove(Output.c_str());
@@ -217,7 +205,7 @@ TEST_F(SceneParserTest, StagesNameEveryEntryAndStopAtCancel)
             CancelProgress(Progress);
     };
     EXPECT_TRUE(Export(nullptr, Progress));
-    std::vector<std::string> Lines = PaneLines(Progress);
+    std::vector<std::string> Lines = CancelledPane.Lines();
     ASSERT_GE(Lines.size(), 3u);
     EXPECT_EQ((std::vector<std::string>{"    mesh6", "Models", "Animations"}),
               std::vector<std::string>(Lines.end() - 3, Lines.end()));

@@ -22,48 +22,35 @@ std::vector<ToolNode *> NodesInWalkOrder(ToolNodeGraph *Graph)
     return Nodes;
 }
 
-std::vector<void *> GraphMeshes(ToolNodeGraph *Graph)
+// The entries an iterator walks, from its initialiser on.
+template <typename Iterator, typename From>
+std::vector<void *> Walked(void (*Init)(Iterator *, From *), From *Start, void (*Next)(Iterator *))
 {
     std::vector<void *> Entries;
-    ToolEntryIterator Iterator;
-    for (GraphMeshEntries(&Iterator, Graph); CurrentMeshEntry(&Iterator); NextEntry(&Iterator))
-    {
-        Entries.push_back(Iterator.Current);
-    }
+    Iterator Each;
+    for (Init(&Each, Start); Each.Current; Next(&Each))
+        Entries.push_back(Each.Current);
     return Entries;
+}
+
+std::vector<void *> GraphMeshes(ToolNodeGraph *Graph)
+{
+    return Walked(GraphMeshEntries, Graph, NextEntry);
 }
 
 std::vector<void *> GraphBones(ToolNodeGraph *Graph)
 {
-    std::vector<void *> Entries;
-    ToolEntryIterator Iterator;
-    for (GraphBoneEntries(&Iterator, Graph); CurrentBoneEntry(&Iterator); NextBoneEntry(&Iterator))
-    {
-        Entries.push_back(Iterator.Current);
-    }
-    return Entries;
+    return Walked(GraphBoneEntries, Graph, NextBoneEntry);
 }
 
 std::vector<void *> NodeBones(ToolNode *Node)
 {
-    std::vector<void *> Entries;
-    ToolEntryIterator Iterator;
-    for (NodeBoneEntries(&Iterator, Node); CurrentBoneEntry(&Iterator); NextBoneEntry(&Iterator))
-    {
-        Entries.push_back(Iterator.Current);
-    }
-    return Entries;
+    return Walked(NodeBoneEntries, Node, NextBoneEntry);
 }
 
 std::vector<void *> NodeAttributes(ToolNode *Node)
 {
-    std::vector<void *> Entries;
-    ToolEntryIterator Iterator;
-    for (NodeAttributeEntries(&Iterator, Node); CurrentAttributeEntry(&Iterator); NextEntry(&Iterator))
-    {
-        Entries.push_back(Iterator.Current);
-    }
-    return Entries;
+    return Walked(NodeAttributeEntries, Node, NextEntry);
 }
 
 class ToolNodeGraphTest : public testing::Test

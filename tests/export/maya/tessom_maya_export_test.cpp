@@ -2,19 +2,20 @@
 
 #include "export/win32/win32_tessom_export_operations.h"
 #include "rt/tessom_memory.h"
-#include "tests/support/allocation_faults.h"
+#include "tests/support/allocation_sweep.h"
 #include "tests/support/exported_file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/maya_test_scene.h"
 #include "tests/support/object_tree_compare.h"
 #include "tests/support/progress_pane.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/temporary_directory.h"
 
 #include <maya/M3dView.h>
 #include <maya/MAnimControl.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -136,21 +137,15 @@ protected:
     {
         MayaTestScene::SetUp();
         Output = TemporaryFile("out.ts2");
-        const char *Previous = std::getenv("TMPDIR");
-        HadTemporaryDirectory = Previous != nullptr;
-        SavedTemporaryDirectory = Previous ? Previous : "";
-        setenv("TMPDIR", (Temporary.Path() + "/").c_str(), 1);
+        Temporary.reset(new TemporaryDirectoryOverride());
         standin::InstallResponder();
         Mel(JointScene);
     }
     void TearDown() override
     {
         standin::ResetLayer();
-        EXPECT_TRUE(Temporary.Entries().empty()) << "temporary files left behind";
-        if (HadTemporaryDirectory)
-            setenv("TMPDIR", SavedTemporaryDirectory.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+        EXPECT_TRUE(Temporary->Entries().empty()) << "temporary files left behind";
+        Temporary.reset();
         M3dView::setApplicationShell(nullptr);
         MayaTestScene::TearDown();
     }
@@ -159,9 +154,9 @@ protected:
         return !ReadFile(Output).empty();
     }
 
-    ScratchDirectory Temporary;
-    std::string SavedTemporaryDirectory;
-    bool HadTemporaryDirectory = false;
+    // Made after the output's name, which lies in the usual temporary
+    // directory.
+    std::unique_ptr<TemporaryDirectoryOverride> Temporary;
     std::string Output;
 };
 
@@ -211,7 +206,7 @@ TEST_F(MayaExportTest, CancelAtAnyProgressStepLeavesNoFile)
             continue; // pressed after the last poll, while the file was packaged
         ++Aborted;
         EXPECT_FALSE(FileWritten());
-        EXPECT_TRUE(Temporary.Entries().empty());
+        EXPECT_TRUE(Temporary->Entries().empty());
         EXPECT_EQ("Export Aborted", Pane.LastStage());
     }
     EXPECT_GT(Aborted, 10);
@@ -219,34 +214,15 @@ TEST_F(MayaExportTest, CancelAtAnyProgressStepLeavesNoFile)
 
 TEST_F(MayaExportTest, AnAllocationFailureAnywhereFailsTheExportAndLeaksNothing)
 {
-    int Failures = 0;
     // Allocation 0 is the export's own leak-check mark: without it the
     // export goes on, only unchecked.
-    for (int Fail = 1;; ++Fail)
-    {
-        std::remove(Output.c_str());
-        void *Before = MarkLeakCheck();
-        bool Written, Failed;
-        {
-            LogCapture Quiet;
-            AllocationFaults Faults;
-            Faults.FailOnly(Fail);
-            Written = ExportMayaScene(Output.c_str(), false, false);
-            Failed = Faults.Failed();
-        }
-        EXPECT_TRUE(ReportLeaksSince(Before)) << Fail;
-        if (!Failed)
-        {
-            EXPECT_TRUE(Written);
-            break;
-        }
-        ++Failures;
-        EXPECT_FALSE(Written) << "allocation " << Fail;
-        EXPECT_FALSE(FileWritten()) << Fail;
-        EXPECT_TRUE(Temporary.Entries().empty()) << Fail;
-        standin::ResetLayer();
-        standin::InstallResponder();
-    }
+    int Failures = SweepAllocationFailures(1, [&] { return ExportMayaScene(Output.c_str(), false, false) != 0; },
+                                           [&](int Fail) {
+                                               EXPECT_FALSE(FileWritten()) << Fail;
+                                               EXPECT_TRUE(Temporary->Entries().empty()) << Fail;
+                                               standin::ResetLayer();
+                                               standin::InstallResponder();
+                                           });
     EXPECT_GT(Failures, 100);
 }
 

@@ -7,17 +7,18 @@
 #include "shared/tessom_blob_cursor.h"
 #include "standin/win32/test_driver.h"
 #include "tests/export/fake_tool.h"
-#include "tests/support/allocation_faults.h"
+#include "tests/export/file_settings_edits.h"
+#include "tests/support/allocation_sweep.h"
 #include "tests/support/exported_file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/object_tree_compare.h"
 #include "tests/support/progress_pane.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -26,29 +27,11 @@
 namespace
 {
 
-void SelectChoice(SettingsTreeItem *Item, uint32 ComboId, uint32 ChoiceId)
-{
-    RequesterProperty *Combo = FindSetting(Item, ComboId);
-    ASSERT_NE(nullptr, Combo);
-    SetComboSelection(Combo, FindSubRequester(Combo->Combo.Choices, ChoiceId));
-}
-
-void SetSliderPosition(SettingsTreeItem *Item, uint32 Id, int32 Position)
-{
-    RequesterProperty *Slider = FindSetting(Item, Id);
-    ASSERT_NE(nullptr, Slider);
-    Slider->Slider.Position = Position;
-}
-
 class ExportOperationTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        const char *Previous = std::getenv("TMPDIR");
-        HadTemporaryDirectory = Previous != nullptr;
-        SavedTemporaryDirectory = Previous ? Previous : "";
-        setenv("TMPDIR", (Temporary.Path() + "/").c_str(), 1);
         standin::InstallResponder();
         Scene.Textures = 1;
         Scene.Materials = 1;
@@ -64,10 +47,6 @@ protected:
         EXPECT_EQ(0, LiveFakeToolValues());
         EXPECT_TRUE(ReportLeaksSince(Marker));
         EXPECT_TRUE(Temporary.Entries().empty()) << "temporary files left behind";
-        if (HadTemporaryDirectory)
-            setenv("TMPDIR", SavedTemporaryDirectory.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
     }
 
     bool Export(const std::string &Path, const char *SettingsFile = nullptr, bool32 ShowInterface = false)
@@ -93,10 +72,8 @@ protected:
     FakeScene Scene;
     MayaExportContext Context = {&Scene};
     ScratchDirectory Outputs;
-    ScratchDirectory Temporary;
+    TemporaryDirectoryOverride Temporary;
     std::string Output = Outputs.File("out.ts2");
-    std::string SavedTemporaryDirectory;
-    bool HadTemporaryDirectory = false;
     void *Marker = nullptr;
 };
 
@@ -144,6 +121,9 @@ TEST_F(ExportOperationTest, FileSettingsChooseCompressionAndAlignments)
     const FormatCase Cases[] = {
         {73, 0, 12, FileCompressionTavik0, 1, 4096, 1},
         {72, 3, 4, FileCompressionNone, 8, 16, 0},
+        // Positions beyond the sliders, as a damaged file may hold them.
+        {133, 20, 31, FileCompressionTavik1, 4096, 4096, 0},
+        {133, -3, 40, FileCompressionTavik1, 1, 4096, 0},
     };
     for (const FormatCase &Case : Cases)
     {
@@ -280,31 +260,10 @@ TEST_F(ExportOperationTest, AnExportWithInterfaceProceedsAsExport)
 
 TEST_F(ExportOperationTest, AnAllocationFailureAnywhereFailsTheExportAndLeaksNothing)
 {
-    int Failures = 0;
-    for (int Fail = 0;; ++Fail)
-    {
-        void *Before = MarkLeakCheck();
-        bool Written;
-        bool Failed;
-        {
-            LogCapture Quiet;
-            AllocationFaults Faults;
-            Faults.FailOnly(Fail);
-            Written = Export(Output);
-            Failed = Faults.Failed();
-        }
-        EXPECT_TRUE(ReportLeaksSince(Before)) << Fail;
-        if (!Failed)
-        {
-            EXPECT_TRUE(Written);
-            break;
-        }
-        ++Failures;
-        EXPECT_FALSE(Written) << "allocation " << Fail;
+    int Failures = SweepAllocationFailures(0, [&] { return Export(Output); }, [&](int Fail) {
         EXPECT_TRUE(ReadWholeFile(Output).empty()) << Fail;
         EXPECT_TRUE(Temporary.Entries().empty()) << Fail;
-        std::remove(Output.c_str());
-    }
+    });
     EXPECT_GT(Failures, 100);
 }
 
