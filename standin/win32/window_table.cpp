@@ -7,10 +7,6 @@
 #include <cctype>
 #include <cstring>
 
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace standin
 {
 
@@ -120,21 +116,9 @@ thread_local DWORD ThisThreadId = 0;
 
 } // namespace
 
-// The layer is never destroyed. A plug-in that carries its own copy of the
-// layer takes that copy's state with it when it is unloaded, so the state is
-// marked for the leak checker as the deliberate lifetime object it is.
-static LayerState *MakeLastingState()
-{
-    LayerState *Layer = MakeState();
-#ifdef __SANITIZE_ADDRESS__
-    __lsan_ignore_object(Layer);
-#endif
-    return Layer;
-}
-
 LayerState &State()
 {
-    static LayerState *Layer = MakeLastingState();
+    static LayerState *Layer = MakeState();
     return *Layer;
 }
 
