@@ -27,25 +27,6 @@ struct LiveBlockSet
 };
 static LiveBlockSet LiveBlocks;
 
-// The live-block table is the allocator's own heap memory, held only by this
-// static. When the code that holds it goes away (a plug-in unloaded from its
-// host, or the process ending) with no block live, the table is given back,
-// so that unloading leaves nothing behind.
-struct LiveBlockSetRelease
-{
-    ~LiveBlockSetRelease()
-    {
-        EnterAllocatorLock();
-        if (LiveBlocks.Count == 0)
-        {
-            PlatformHeapFree(LiveBlocks.Slots);
-            LiveBlocks = LiveBlockSet{};
-        }
-        LeaveAllocatorLock();
-    }
-};
-static LiveBlockSetRelease ReleaseLiveBlocksAtUnload;
-
 // A leak walk in progress; a block freed while the walk logs (by the log
 // callback, say) moves the walk on past it.
 struct LeakWalk
