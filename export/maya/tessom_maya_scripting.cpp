@@ -233,304 +233,223 @@ void SetGlobalValue(const MString &Setting, const MString &Value, const MString 
 
 // Commands ------------------------------------------------------------------
 
-class ExportCommand : public MPxCommand
+// Every command is one of these: a class that runs its work inside the leak
+// check. Work parses the arguments against the command's syntax itself.
+typedef MStatus CommandWork(const MSyntax &Syntax, const MArgList &Arguments);
+
+template <CommandWork *Work>
+class ScriptCommand : public MPxCommand
 {
 public:
-    static void *Create() { return new (std::nothrow) ExportCommand; }
-    static MSyntax Syntax()
-    {
-        MSyntax Syntax;
-        Syntax.addArg(MSyntax::kString);
-        Syntax.addFlag("s", "selectionOnly", MSyntax::kBoolean);
-        Syntax.addFlag("i", "showInterface", MSyntax::kBoolean);
-        return Syntax;
-    }
+    static void *Create() { return new (std::nothrow) ScriptCommand; }
     MStatus doIt(const MArgList &Arguments) override
     {
-        return RunInLeakCheck([&]() {
-            MStatus Status;
-            MArgDatabase Database;
-            MString File;
-            if (!ParseStringArgument(syntax(), Arguments, Status, File, &Database))
-            {
-                return Status;
-            }
-            bool SelectionOnly = false;
-            bool ShowInterface = false;
-            if (Database.isFlagSet("s"))
-            {
-                Database.getFlagArgument("s", 0, SelectionOnly);
-            }
-            if (Database.isFlagSet("i"))
-            {
-                Database.getFlagArgument("i", 0, ShowInterface);
-            }
-            if (File.length() == 0)
-            {
-                MGlobal::displayError("Parameter needs to be a valid filename");
-            }
-            else if (!ExportMayaScene(File.asChar(), ShowInterface, SelectionOnly))
-            {
-                ReportCommandError(Status, "Unable to export scene");
-            }
-            return Status;
-        });
+        return RunInLeakCheck([&]() { return Work(syntax(), Arguments); });
     }
 };
 
-class LoadSettingsCommand : public MPxCommand
-{
-public:
-    static void *Create() { return new (std::nothrow) LoadSettingsCommand; }
-    MStatus doIt(const MArgList &Arguments) override
-    {
-        return RunInLeakCheck([&]() {
-            MStatus Status;
-            MString File;
-            if (!ParseStringArgument(syntax(), Arguments, Status, File))
-            {
-                return Status;
-            }
-            // Without merging, every texture node gets the loaded values.
-            SceneParseScope Scope(Status, true);
-            if (Scope.Scene)
-            {
-                if (!LoadSettingsFile(Scope.Scene->SettingsRoot, File.asChar()))
-                {
-                    ReportCommandError(Status, "Unable to load settings");
-                }
-                else
-                {
-                    StoreSceneSettings(Scope.Scene);
-                }
-            }
-            return Status;
-        });
-    }
-};
+// The work of a command of one string argument, or of none; a parse that
+// fails is the command's result.
+typedef void StringArgumentWork(const MString &Argument, MStatus &Status);
+typedef void NoArgumentWork(MStatus &Status);
 
-class SaveSettingsCommand : public MPxCommand
+template <StringArgumentWork *Work>
+MStatus WithStringArgument(const MSyntax &Syntax, const MArgList &Arguments)
 {
-public:
-    static void *Create() { return new (std::nothrow) SaveSettingsCommand; }
-    MStatus doIt(const MArgList &Arguments) override
+    MStatus Status;
+    MString Argument;
+    if (ParseStringArgument(Syntax, Arguments, Status, Argument))
     {
-        return RunInLeakCheck([&]() {
-            MStatus Status;
-            MString File;
-            if (!ParseStringArgument(syntax(), Arguments, Status, File))
-            {
-                return Status;
-            }
-            SceneParseScope Scope(Status, false);
-            if (Scope.Scene && !SaveSettingsFile(Scope.Scene->SettingsRoot, File.asChar()))
-            {
-                ReportCommandError(Status, "Unable to save settings");
-            }
-            return Status;
-        });
+        Work(Argument, Status);
     }
-};
+    return Status;
+}
 
-class SetValueCommand : public MPxCommand
+template <NoArgumentWork *Work>
+MStatus WithoutArguments(const MSyntax &Syntax, const MArgList &Arguments)
 {
-public:
-    static void *Create() { return new (std::nothrow) SetValueCommand; }
-    MStatus doIt(const MArgList &Arguments) override
+    MStatus Status;
+    MArgDatabase Database(Syntax, Arguments, &Status);
+    if (Status)
     {
-        return RunInLeakCheck([&]() {
-            MStatus Status;
-            unsigned Count = Arguments.length();
-            if (Count < 4 || Count % 2 != 0)
-            {
-                ReportCommandError(Status, "Usage: TessomSetValue <name of setting> <new value> <object type> "
-                                           "<object> [<object type> <object>...]");
-                return Status;
-            }
-            MString Setting = Arguments.asString(0);
-            MString Value = Arguments.asString(1);
-            bool32 Quiet = false;
-            for (unsigned Pair = 2; Pair + 1 < Count; Pair += 2)
-            {
-                MString ObjectType = Arguments.asString(Pair);
-                MString Object = Arguments.asString(Pair + 1);
-                const NodeCategory *Category = FindNodeCategory(ObjectType);
-                if (Category)
-                {
-                    SetNodeValue(Setting, Value, Category->Category, Object, Quiet, Status);
-                }
-                else if (StringsAreEqualLowercase(ObjectType.asChar(), "global"))
-                {
-                    SetGlobalValue(Setting, Value, Object, Quiet, Status);
-                }
-                else if (StringsAreEqualLowercase(ObjectType.asChar(), "quiet"))
-                {
-                    Quiet = Quiet || Object.asInt() != 0;
-                }
-                else
-                {
-                    ReportCommandError(Status, ObjectType + " must be one of bone, boneanim, mesh, model, modelanim, "
-                                                            "material, global, or quiet");
-                }
-            }
-            return Status;
-        });
+        Work(Status);
     }
-};
+    return Status;
+}
 
-class StartLoggingCommand : public MPxCommand
+MSyntax ExportSyntax()
 {
-public:
-    static void *Create() { return new (std::nothrow) StartLoggingCommand; }
-    MStatus doIt(const MArgList &Arguments) override
-    {
-        return RunInLeakCheck([&]() {
-            MStatus Status;
-            MString File;
-            if (!ParseStringArgument(syntax(), Arguments, Status, File))
-            {
-                return Status;
-            }
-            // A log that cannot be written is no log: say so and keep none.
-            if (!SetLogFileName(File.asChar(), true))
-            {
-                SetLogFileName(nullptr, false);
-                ReportCommandError(Status, "Unable to open log file " + File);
-            }
-            return Status;
-        });
-    }
-};
+    MSyntax Syntax;
+    Syntax.addArg(MSyntax::kString);
+    Syntax.addFlag("s", "selectionOnly", MSyntax::kBoolean);
+    Syntax.addFlag("i", "showInterface", MSyntax::kBoolean);
+    return Syntax;
+}
 
-class StopLoggingCommand : public MPxCommand
+MStatus ExportScene(const MSyntax &Syntax, const MArgList &Arguments)
 {
-public:
-    static void *Create() { return new (std::nothrow) StopLoggingCommand; }
-    MStatus doIt(const MArgList &Arguments) override
+    MStatus Status;
+    MArgDatabase Database;
+    MString File;
+    if (!ParseStringArgument(Syntax, Arguments, Status, File, &Database))
     {
-        return RunInLeakCheck([&]() {
-            MStatus Status;
-            MArgDatabase Database(syntax(), Arguments, &Status);
-            if (Status)
-            {
-                SetLogFileName(nullptr, false);
-            }
-            return Status;
-        });
+        return Status;
     }
-};
+    bool SelectionOnly = false;
+    bool ShowInterface = false;
+    if (Database.isFlagSet("s"))
+    {
+        Database.getFlagArgument("s", 0, SelectionOnly);
+    }
+    if (Database.isFlagSet("i"))
+    {
+        Database.getFlagArgument("i", 0, ShowInterface);
+    }
+    if (File.length() == 0)
+    {
+        MGlobal::displayError("Parameter needs to be a valid filename");
+    }
+    else if (!ExportMayaScene(File.asChar(), ShowInterface, SelectionOnly))
+    {
+        ReportCommandError(Status, "Unable to export scene");
+    }
+    return Status;
+}
 
-class VersionCommand : public MPxCommand
+void LoadSettings(const MString &File, MStatus &Status)
 {
-public:
-    static void *Create() { return new (std::nothrow) VersionCommand; }
-    MStatus doIt(const MArgList &Arguments) override
+    // Without merging, every texture node gets the loaded values.
+    SceneParseScope Scope(Status, true);
+    if (Scope.Scene)
     {
-        return RunInLeakCheck([&]() {
-            MStatus Status;
-            MArgDatabase Database(syntax(), Arguments, &Status);
-            if (Status)
-            {
-                MGlobal::displayInfo(VersionText);
-                MGlobal::displayInfo(LegalNotice);
-            }
-            return Status;
-        });
-    }
-};
-
-class ClearAllSettingsCommand : public MPxCommand
-{
-public:
-    static void *Create() { return new (std::nothrow) ClearAllSettingsCommand; }
-    MStatus doIt(const MArgList &Arguments) override
-    {
-        return RunInLeakCheck([&]() {
-            MStatus Status;
-            MArgDatabase Database(syntax(), Arguments, &Status);
-            if (Status)
-            {
-                ClearAllSettings();
-            }
-            return Status;
-        });
-    }
-
-private:
-    static void ClearAllSettings()
-    {
-        for (MItDag Dag(MItDag::kDepthFirst); !Dag.isDone(); Dag.next())
+        if (!LoadSettingsFile(Scope.Scene->SettingsRoot, File.asChar()))
         {
-            MDagPath Path;
-            Dag.getPath(Path);
-            if (IsNotGroundPlane(Path))
-            {
-                ClearExporterData(Path.node());
-            }
+            ReportCommandError(Status, "Unable to load settings");
         }
-        for (MItDependencyNodes Engines(MFn::kShadingEngine); !Engines.isDone(); Engines.next())
+        else
         {
-            MObject Shader = GetConnectedSourceNode(Engines.item(), "surfaceShader");
-            if (!Shader.isNull())
-            {
-                MItDependencyGraph Upstream(Shader, MFn::kInvalid, MItDependencyGraph::kUpstream,
-                                            MItDependencyGraph::kDepthFirst, MItDependencyGraph::kNodeLevel);
-                ClearSettingsUpstream(Upstream);
-            }
+            StoreSceneSettings(Scope.Scene);
         }
-        for (MItDependencyNodes Textures(MFn::kFileTexture); !Textures.isDone(); Textures.next())
-        {
-            ClearExporterData(Textures.item());
-        }
-        ClearExporterData(GetRenderGlobalsNode());
     }
-};
+}
 
-class ClearSettingsCommand : public MPxCommand
+void SaveSettings(const MString &File, MStatus &Status)
 {
-public:
-    static void *Create() { return new (std::nothrow) ClearSettingsCommand; }
-    MStatus doIt(const MArgList &Arguments) override
+    SceneParseScope Scope(Status, false);
+    if (Scope.Scene && !SaveSettingsFile(Scope.Scene->SettingsRoot, File.asChar()))
     {
-        return RunInLeakCheck([&]() {
-            MStatus Status;
-            MString Node;
-            if (ParseStringArgument(syntax(), Arguments, Status, Node))
-            {
-                ClearExporterData(GetNodeByName(Node));
-            }
-            return Status;
-        });
+        ReportCommandError(Status, "Unable to save settings");
     }
-};
+}
+
+// TessomSetValue <setting> <value> <object type> <object> [...]: no syntax
+// object, the words are read here.
+MStatus SetValue(const MSyntax &, const MArgList &Arguments)
+{
+    MStatus Status;
+    unsigned Count = Arguments.length();
+    if (Count < 4 || Count % 2 != 0)
+    {
+        ReportCommandError(Status, "Usage: TessomSetValue <name of setting> <new value> <object type> "
+                                   "<object> [<object type> <object>...]");
+        return Status;
+    }
+    MString Setting = Arguments.asString(0);
+    MString Value = Arguments.asString(1);
+    bool32 Quiet = false;
+    for (unsigned Pair = 2; Pair + 1 < Count; Pair += 2)
+    {
+        MString ObjectType = Arguments.asString(Pair);
+        MString Object = Arguments.asString(Pair + 1);
+        const NodeCategory *Category = FindNodeCategory(ObjectType);
+        if (Category)
+        {
+            SetNodeValue(Setting, Value, Category->Category, Object, Quiet, Status);
+        }
+        else if (StringsAreEqualLowercase(ObjectType.asChar(), "global"))
+        {
+            SetGlobalValue(Setting, Value, Object, Quiet, Status);
+        }
+        else if (StringsAreEqualLowercase(ObjectType.asChar(), "quiet"))
+        {
+            Quiet = Quiet || Object.asInt() != 0;
+        }
+        else
+        {
+            ReportCommandError(Status, ObjectType + " must be one of bone, boneanim, mesh, model, modelanim, "
+                                                    "material, global, or quiet");
+        }
+    }
+    return Status;
+}
+
+void StartLogging(const MString &File, MStatus &Status)
+{
+    // A log that cannot be written is no log: say so and keep none.
+    if (!SetLogFileName(File.asChar(), true))
+    {
+        SetLogFileName(nullptr, false);
+        ReportCommandError(Status, "Unable to open log file " + File);
+    }
+}
+
+void StopLogging(MStatus &)
+{
+    SetLogFileName(nullptr, false);
+}
+
+void ShowVersion(MStatus &)
+{
+    MGlobal::displayInfo(VersionText);
+    MGlobal::displayInfo(LegalNotice);
+}
+
+void ClearAllSettings(MStatus &)
+{
+    for (MItDag Dag(MItDag::kDepthFirst); !Dag.isDone(); Dag.next())
+    {
+        MDagPath Path;
+        Dag.getPath(Path);
+        if (IsNotGroundPlane(Path))
+        {
+            ClearExporterData(Path.node());
+        }
+    }
+    for (MItDependencyNodes Engines(MFn::kShadingEngine); !Engines.isDone(); Engines.next())
+    {
+        MObject Shader = GetConnectedSourceNode(Engines.item(), "surfaceShader");
+        if (!Shader.isNull())
+        {
+            MItDependencyGraph Upstream(Shader, MFn::kInvalid, MItDependencyGraph::kUpstream,
+                                        MItDependencyGraph::kDepthFirst, MItDependencyGraph::kNodeLevel);
+            ClearSettingsUpstream(Upstream);
+        }
+    }
+    for (MItDependencyNodes Textures(MFn::kFileTexture); !Textures.isDone(); Textures.next())
+    {
+        ClearExporterData(Textures.item());
+    }
+    ClearExporterData(GetRenderGlobalsNode());
+}
+
+void ClearSettings(const MString &Node, MStatus &)
+{
+    ClearExporterData(GetNodeByName(Node));
+}
 
 // The dumps come with the debug dump; until then they say so and fail.
-class DebugCommand : public MPxCommand
+void RunDebugCommand(const MString &SubCommand, MStatus &Status)
 {
-public:
-    static void *Create() { return new (std::nothrow) DebugCommand; }
-    MStatus doIt(const MArgList &Arguments) override
+    MGlobal::displayInfo("Debug Command:");
+    if (SubCommand == "DumpBlindData" || SubCommand == "DumpPlugs")
     {
-        return RunInLeakCheck([&]() {
-            MStatus Status;
-            MString SubCommand;
-            if (!ParseStringArgument(syntax(), Arguments, Status, SubCommand))
-            {
-                return Status;
-            }
-            MGlobal::displayInfo("Debug Command:");
-            if (SubCommand == "DumpBlindData" || SubCommand == "DumpPlugs")
-            {
-                ReportCommandError(Status, SubCommand + " is not available in this build");
-            }
-            else
-            {
-                MGlobal::displayInfo("Unrecognized command: " + SubCommand);
-            }
-            return Status;
-        });
+        ReportCommandError(Status, SubCommand + " is not available in this build");
     }
-};
+    else
+    {
+        MGlobal::displayInfo("Unrecognized command: " + SubCommand);
+    }
+}
 
 struct CommandRegistration
 {
@@ -542,16 +461,16 @@ struct CommandRegistration
 // In registration order. The tools' commands (TessomCast, TessomProxMap,
 // TessomTexPack, TessomCastingConsole) follow these with their tools.
 const CommandRegistration Commands[] = {
-    {"TessomExport", ExportCommand::Create, ExportCommand::Syntax},
-    {"TessomLoadSettings", LoadSettingsCommand::Create, StringArgumentSyntax},
-    {"TessomSaveSettings", SaveSettingsCommand::Create, StringArgumentSyntax},
-    {"TessomSetValue", SetValueCommand::Create, nullptr},
-    {"TessomStartLogging", StartLoggingCommand::Create, StringArgumentSyntax},
-    {"TessomStopLogging", StopLoggingCommand::Create, NoArgumentSyntax},
-    {"TessomVersion", VersionCommand::Create, NoArgumentSyntax},
-    {"TessomClearAllSettings", ClearAllSettingsCommand::Create, NoArgumentSyntax},
-    {"TessomClearSettings", ClearSettingsCommand::Create, StringArgumentSyntax},
-    {"TessomDebugCommand", DebugCommand::Create, StringArgumentSyntax},
+    {"TessomExport", ScriptCommand<ExportScene>::Create, ExportSyntax},
+    {"TessomLoadSettings", ScriptCommand<WithStringArgument<LoadSettings>>::Create, StringArgumentSyntax},
+    {"TessomSaveSettings", ScriptCommand<WithStringArgument<SaveSettings>>::Create, StringArgumentSyntax},
+    {"TessomSetValue", ScriptCommand<SetValue>::Create, nullptr},
+    {"TessomStartLogging", ScriptCommand<WithStringArgument<StartLogging>>::Create, StringArgumentSyntax},
+    {"TessomStopLogging", ScriptCommand<WithoutArguments<StopLogging>>::Create, NoArgumentSyntax},
+    {"TessomVersion", ScriptCommand<WithoutArguments<ShowVersion>>::Create, NoArgumentSyntax},
+    {"TessomClearAllSettings", ScriptCommand<WithoutArguments<ClearAllSettings>>::Create, NoArgumentSyntax},
+    {"TessomClearSettings", ScriptCommand<WithStringArgument<ClearSettings>>::Create, StringArgumentSyntax},
+    {"TessomDebugCommand", ScriptCommand<WithStringArgument<RunDebugCommand>>::Create, StringArgumentSyntax},
 };
 
 } // namespace
