@@ -4,10 +4,10 @@
 // The plug-in's MEL commands: TessomExport, TessomLoadSettings,
 // TessomSaveSettings, TessomSetValue, TessomStartLogging, TessomStopLogging,
 // TessomVersion, TessomClearAllSettings, TessomClearSettings and
-// TessomDebugCommand, with the tools' commands registered beside them, and
-// the frame they share: every command's work runs inside a leak check, and
-// errors are shown in Maya's error display and fail the command. File names
-// given to the commands are used as file names only.
+// TessomDebugCommand (whose dumps are not in this build yet: it says so and
+// fails), and the frame they share: every command's work runs inside a leak
+// check, and errors are shown in Maya's error display and fail the command.
+// File names given to the commands are used as file names only.
 
 #include "export/tessom_tool_records.h"
 #include "rt/tessom_types.h"
@@ -23,8 +23,8 @@ struct MayaExportContext;
 struct ParsedScene;
 struct SettingsTreeItem;
 
-// Registers (deregisters) the fourteen commands in their fixed order; the
-// results are not looked at.
+// Registers (deregisters) the commands in their fixed order; the results
+// are not looked at. The tools' commands join them with their tools.
 void RegisterScriptingCommands(MFnPlugin &Plugin);
 void DeregisterScriptingCommands(MFnPlugin &Plugin);
 
