@@ -11,20 +11,10 @@
 namespace
 {
 
-class ExporterDataTest : public MayaTestScene
+class ExporterDataTest : public MayaPluginTestScene
 {
 protected:
-    void SetUp() override
-    {
-        MayaTestScene::SetUp();
-        ASSERT_TRUE(LoadMayaPlugin(TESSOM_TEST_PLUGIN)) << Output();
-    }
-    void TearDown() override
-    {
-        ResetMayaScene();
-        EXPECT_TRUE(UnloadMayaPlugin("tessom_test_plugin")) << Output();
-        MayaTestScene::TearDown();
-    }
+    ExporterDataTest() : MayaPluginTestScene(TESSOM_TEST_PLUGIN) {}
     std::string RecordCount(const char *Node)
     {
         return Mel(std::string("tessomTestRecord -node ") + Node + " -count");

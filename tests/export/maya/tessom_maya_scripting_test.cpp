@@ -24,13 +24,13 @@ const uint32 IncludeData = 2;
 const uint32 PositionTolerance = 149;
 const uint32 Oversampling = 173;
 
-class ScriptingTest : public MayaTestScene
+class ScriptingTest : public MayaPluginTestScene
 {
 protected:
+    ScriptingTest() : MayaPluginTestScene(TESSOM_MAYA6_0_PLUGIN) {}
     void SetUp() override
     {
-        MayaTestScene::SetUp();
-        ASSERT_TRUE(LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN, &PluginName)) << Output();
+        MayaPluginTestScene::SetUp();
         Mel("createNode joint -n j1; createNode joint -n j2 -p j1");
         Messages.clear();
     }
@@ -38,9 +38,7 @@ protected:
     {
         RunMel("TessomStopLogging");
         Holders.clear();
-        ResetMayaScene();
-        EXPECT_TRUE(UnloadMayaPlugin(PluginName)) << Output();
-        MayaTestScene::TearDown();
+        MayaPluginTestScene::TearDown();
     }
 
     // The node's record of that id, read without making anything; null when
@@ -89,7 +87,6 @@ protected:
         return false;
     }
 
-    std::string PluginName;
     std::vector<MObject> Holders;
 };
 
