@@ -21,10 +21,11 @@ const char MayaFatalErrorNotice[] =
     "The Tessom exporter reported an unexpected fatal error condition.  "
     "Please report this error to support@tessom.example and include the .mb file that caused the error.";
 
+const char TessomLegalNotice[] = "Copyright (c) The Tessom authors. All rights reserved.";
+
 namespace
 {
 
-const char PluginVendor[] = "Copyright (c) The Tessom authors. All rights reserved.";
 const char PluginVersion[] = "2.5.0.5";
 const char TranslatorName[] = "Tessom";
 
@@ -134,7 +135,7 @@ void *CreateTranslator()
 PLUGIN_EXPORT MStatus initializePlugin(MObject Plugin)
 {
     MStatus Status;
-    MFnPlugin Function(Plugin, PluginVendor, PluginVersion, "Any", &Status);
+    MFnPlugin Function(Plugin, TessomLegalNotice, PluginVersion, "Any", &Status);
     if (!Status)
     {
         Status.perror("MFnPlugin");
@@ -160,7 +161,7 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject Plugin)
 
 PLUGIN_EXPORT MStatus uninitializePlugin(MObject Plugin)
 {
-    MFnPlugin Function(Plugin, PluginVendor, PluginVersion, "Any");
+    MFnPlugin Function(Plugin, TessomLegalNotice, PluginVersion, "Any");
     MStatus Status = Function.deregisterFileTranslator(TranslatorName);
     if (!Status)
     {

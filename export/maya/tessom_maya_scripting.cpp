@@ -31,7 +31,6 @@ namespace
 {
 
 const char VersionText[] = "Tessom 2.5.0.5";
-const char LegalNotice[] = "Copyright (c) The Tessom authors. All rights reserved.";
 
 // Runs a command's work between a leak mark and the leak report, so that
 // blocks it leaves behind are logged.
@@ -401,7 +400,7 @@ void StopLogging(MStatus &)
 void ShowVersion(MStatus &)
 {
     MGlobal::displayInfo(VersionText);
-    MGlobal::displayInfo(LegalNotice);
+    MGlobal::displayInfo(TessomLegalNotice);
 }
 
 void ClearAllSettings(MStatus &)
