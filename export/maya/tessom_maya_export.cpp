@@ -4,6 +4,7 @@
 
 #include "export/maya/tessom_maya_data_attachment.h"
 #include "export/maya/tessom_maya_export_context.h"
+#include "export/maya/tessom_maya_scripting.h"
 #include "export/win32/win32_tessom_export_operations.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
@@ -20,10 +21,11 @@ const char MayaFatalErrorNotice[] =
     "The Tessom exporter reported an unexpected fatal error condition.  "
     "Please report this error to support@tessom.example and include the .mb file that caused the error.";
 
+const char TessomLegalNotice[] = "Copyright (c) The Tessom authors. All rights reserved.";
+
 namespace
 {
 
-const char PluginVendor[] = "Copyright (c) The Tessom authors. All rights reserved.";
 const char PluginVersion[] = "2.5.0.5";
 const char TranslatorName[] = "Tessom";
 
@@ -133,7 +135,7 @@ void *CreateTranslator()
 PLUGIN_EXPORT MStatus initializePlugin(MObject Plugin)
 {
     MStatus Status;
-    MFnPlugin Function(Plugin, PluginVendor, PluginVersion, "Any", &Status);
+    MFnPlugin Function(Plugin, TessomLegalNotice, PluginVersion, "Any", &Status);
     if (!Status)
     {
         Status.perror("MFnPlugin");
@@ -153,12 +155,13 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject Plugin)
         Status.perror("registerData");
         return Status;
     }
+    RegisterScriptingCommands(Function);
     return Status;
 }
 
 PLUGIN_EXPORT MStatus uninitializePlugin(MObject Plugin)
 {
-    MFnPlugin Function(Plugin, PluginVendor, PluginVersion, "Any");
+    MFnPlugin Function(Plugin, TessomLegalNotice, PluginVersion, "Any");
     MStatus Status = Function.deregisterFileTranslator(TranslatorName);
     if (!Status)
     {
@@ -171,5 +174,6 @@ PLUGIN_EXPORT MStatus uninitializePlugin(MObject Plugin)
         Status.perror("deregisterData");
         return Status;
     }
+    DeregisterScriptingCommands(Function);
     return MS::kSuccess;
 }

@@ -17,6 +17,8 @@
 
 // Shown when an exception ends an export that Maya started.
 extern const char MayaFatalErrorNotice[];
+// The maker's legal notice: the plug-in's vendor text and TessomVersion's line.
+extern const char TessomLegalNotice[];
 
 // Exports the scene (the selection only, when asked) to FileName, with the
 // settings window first when ShowInterface. True when the file was written.

@@ -120,4 +120,28 @@ private:
     }
 };
 
+// A scene with a plug-in loaded for each test; the scene is cleared before
+// the plug-in is unloaded, since no value of its data types may outlive it.
+class MayaPluginTestScene : public MayaTestScene
+{
+protected:
+    explicit MayaPluginTestScene(const char *Path) : PluginPath(Path) {}
+    void SetUp() override
+    {
+        MayaTestScene::SetUp();
+        ASSERT_TRUE(LoadMayaPlugin(PluginPath, &PluginName)) << Output();
+    }
+    void TearDown() override
+    {
+        ResetMayaScene();
+        EXPECT_TRUE(UnloadMayaPlugin(PluginName)) << Output();
+        MayaTestScene::TearDown();
+    }
+
+    std::string PluginName;
+
+private:
+    const char *PluginPath;
+};
+
 #endif

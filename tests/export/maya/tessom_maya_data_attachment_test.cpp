@@ -244,20 +244,10 @@ TEST_F(DataAttachmentTest, ARepeatedIdKeepsTheLastBytes)
 }
 
 // Scenes with the data type, through a plug-in built for the tests.
-class DataAttachmentSceneTest : public MayaTestScene
+class DataAttachmentSceneTest : public MayaPluginTestScene
 {
 protected:
-    void SetUp() override
-    {
-        MayaTestScene::SetUp();
-        ASSERT_TRUE(LoadMayaPlugin(TESSOM_TEST_PLUGIN)) << Output();
-    }
-    void TearDown() override
-    {
-        ResetMayaScene();
-        EXPECT_TRUE(UnloadMayaPlugin("tessom_test_plugin")) << Output();
-        MayaTestScene::TearDown();
-    }
+    DataAttachmentSceneTest() : MayaPluginTestScene(TESSOM_TEST_PLUGIN) {}
     std::string Bytes(const char *Node, int ID)
     {
         return Mel(std::string("tessomTestRecord -node ") + Node + " -id " + std::to_string(ID));

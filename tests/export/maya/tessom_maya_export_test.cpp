@@ -96,9 +96,9 @@ TEST_F(TranslatorTest, EachMayaVersionHasItsOwnPlugin)
     } Builds[] = {{TESSOM_MAYA5_0_PLUGIN, 500, 5, 0}, {TESSOM_MAYA4_5_PLUGIN, 450, 4, 5}};
     ASSERT_TRUE(UnloadMayaPlugin(PluginName));
     EXPECT_FALSE(LoadMayaPlugin(TESSOM_MAYA5_0_PLUGIN)) << "the 5.0 build declares another API version";
-    Mel("file -rn \"/art/walker.ma\"");
     for (const Build &Each : Builds)
     {
+        Mel("file -rn \"/art/walker.ma\"");
         SetMayaApiVersion(Each.Api);
         ASSERT_TRUE(LoadMayaPlugin(Each.Path, &PluginName)) << Output();
         std::string Path = TemporaryFile(PluginName + ".ts2");
@@ -106,7 +106,10 @@ TEST_F(TranslatorTest, EachMayaVersionHasItsOwnPlugin)
         ExportedFile Exported;
         ASSERT_TRUE(LoadExportedFile(Path, &Exported)) << Exported.File.Error;
         ExpectFileInformation(Exported.Info, Each.Major, Each.Minor, "/art/walker.ma");
-        ASSERT_TRUE(UnloadMayaPlugin(PluginName));
+        // The export left its settings records on the scene's nodes, values of
+        // the plug-in's data type: a new scene lets the plug-in go.
+        Mel("file -f -new");
+        ASSERT_TRUE(UnloadMayaPlugin(PluginName)) << Output();
     }
     SetMayaApiVersion(MAYA_API_VERSION);
     ASSERT_TRUE(LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN, &PluginName));

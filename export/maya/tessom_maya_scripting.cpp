@@ -1,0 +1,587 @@
+// The plug-in's MEL commands and the frame they share.
+
+#include "export/maya/tessom_maya_scripting.h"
+
+#include "export/maya/tessom_maya_export.h"
+#include "export/maya/tessom_maya_export_context.h"
+#include "export/maya/tessom_maya_exporter_data.h"
+#include "export/tessom_scene_parser.h"
+#include "export/tessom_scene_settings.h"
+#include "export/tessom_settings_definitions.h"
+#include "export/tessom_settings_tree.h"
+#include "rt/tessom_log.h"
+#include "rt/tessom_memory.h"
+#include "rt/tessom_memory_arena.h"
+#include "rt/tessom_string.h"
+
+#include <maya/MArgDatabase.h>
+#include <maya/MArgList.h>
+#include <maya/MDagPath.h>
+#include <maya/MFn.h>
+#include <maya/MGlobal.h>
+#include <maya/MItDag.h>
+#include <maya/MItDependencyNodes.h>
+#include <maya/MPxCommand.h>
+#include <maya/MSelectionList.h>
+#include <maya/MSyntax.h>
+
+#include <new>
+
+namespace
+{
+
+const char VersionText[] = "Tessom 2.5.0.5";
+
+// Runs a command's work between a leak mark and the leak report, so that
+// blocks it leaves behind are logged.
+template <typename Work>
+MStatus RunInLeakCheck(const Work &Run)
+{
+    void *Marker = MarkLeakCheck();
+    MStatus Status = Run();
+    if (Marker)
+    {
+        ReportLeaksSince(Marker);
+    }
+    return Status;
+}
+
+// The first command argument of a command whose syntax takes one string;
+// false (with the parser's status) when the arguments do not parse.
+bool ParseStringArgument(const MSyntax &Syntax, const MArgList &Arguments, MStatus &Status, MString &Value,
+                         MArgDatabase *Database = nullptr)
+{
+    MArgDatabase Parsed(Syntax, Arguments, &Status);
+    if (!Status)
+    {
+        return false;
+    }
+    Parsed.getCommandArgument(0, Value);
+    if (Database)
+    {
+        *Database = Parsed;
+    }
+    return true;
+}
+
+MSyntax StringArgumentSyntax()
+{
+    MSyntax Syntax;
+    Syntax.addArg(MSyntax::kString);
+    return Syntax;
+}
+
+MSyntax NoArgumentSyntax()
+{
+    return MSyntax();
+}
+
+// Reports a failure of TessomSetValue unless the command was made quiet.
+void ReportSetFailure(MStatus &Status, bool32 Quiet, const MString &Message)
+{
+    if (!Quiet)
+    {
+        ReportCommandError(Status, Message);
+    }
+}
+
+void ShowInfo(bool32 Quiet, const MString &Text)
+{
+    if (!Quiet)
+    {
+        MGlobal::displayInfo(Text);
+    }
+}
+
+Requester *DefineCategorySettings(MemoryArena *Arena, SettingsRecordId Category)
+{
+    switch (Category)
+    {
+    case ModelSettingsRecordId: return DefineModelSettings(Arena);
+    case BoneSettingsRecordId: return DefineBoneSettings(Arena);
+    case TextureSettingsRecordId: return DefineTextureSettings(Arena);
+    case MaterialSettingsRecordId: return DefineMaterialSettings(Arena);
+    case MeshSettingsRecordId: return DefineMeshSettings(Arena);
+    case AnimationSettingsRecordId:
+    case TrackGroupSettingsRecordId: return DefineAnimationSettings(Arena);
+    case BoneAnimationSettingsRecordId: return DefineBoneAnimationSettings(Arena);
+    case FileSettingsRecordId: return DefineFileSettings(Arena);
+    default: return DefineRootSettings(Arena);
+    }
+}
+
+void SelectChoiceByName(SettingsTreeItem *Item, const MString &ItemName, RequesterProperty *Combo,
+                        const MString &ValueText, bool32 Quiet, MStatus &Status)
+{
+    Requester *Choice = FindSubRequesterByName(Combo->Combo.Choices, ValueText.asChar());
+    if (!Choice)
+    {
+        ReportSetFailure(Status, Quiet, ItemName + " does not have an option called " + ValueText + ". Try:");
+        for (Requester *Each = Combo->Combo.Choices ? Combo->Combo.Choices->FirstSubRequester : nullptr; Each;
+             Each = Each->NextSibling)
+        {
+            ShowInfo(Quiet, MString("    \"") + Each->Name + "\"");
+        }
+        return;
+    }
+    SetComboSelection(Combo, Choice);
+    PushPropertyToSubtree(Combo, Item, true, false);
+    ShowInfo(Quiet, ItemName + " set to " + Choice->Name);
+}
+
+void SetNumber(SettingsTreeItem *Item, RequesterProperty *Setting, const MString &ValueText, bool32 Quiet,
+               MStatus &Status)
+{
+    if (!ValueText.isDouble())
+    {
+        ReportSetFailure(Status, Quiet, "Warning: " + ValueText + " is not a number - set ignored");
+        return;
+    }
+    real32 Real = ValueText.asFloat();
+    int32 Integer = ValueText.asInt();
+    bool32 IsInteger = (real32)Integer == Real;
+    if (IsInteger)
+    {
+        SetPropertyInteger(Setting, Integer);
+    }
+    else
+    {
+        SetPropertyReal(Setting, Real);
+    }
+    PushPropertyToSubtree(Setting, Item, true, false);
+    MString Message = MString("Set \"") + (Item->Name ? Item->Name : "(unnamed)") + "::" + Setting->Name + "\" to ";
+    if (IsInteger)
+    {
+        Message += (int)GetPropertyInteger(Setting);
+    }
+    else
+    {
+        Message += (float)GetPropertyReal(Setting);
+    }
+    ShowInfo(Quiet, Message);
+}
+
+// The categories of scene objects that TessomSetValue reaches by node.
+struct NodeCategory
+{
+    const char *ObjectType;
+    SettingsRecordId Category;
+};
+
+const NodeCategory NodeCategories[] = {
+    {"bone", BoneSettingsRecordId},         {"boneanim", BoneAnimationSettingsRecordId},
+    {"mesh", MeshSettingsRecordId},         {"model", ModelSettingsRecordId},
+    {"modelanim", TrackGroupSettingsRecordId}, {"texture", TextureSettingsRecordId},
+    {"material", MaterialSettingsRecordId},
+};
+
+const NodeCategory *FindNodeCategory(const MString &ObjectType)
+{
+    for (const NodeCategory &Each : NodeCategories)
+    {
+        if (StringsAreEqualLowercase(Each.ObjectType, ObjectType.asChar()))
+        {
+            return &Each;
+        }
+    }
+    return nullptr;
+}
+
+void SetNodeValue(const MString &Setting, const MString &Value, SettingsRecordId Category, const MString &Object,
+                  bool32 Quiet, MStatus &Status)
+{
+    MObject Node = GetNodeByName(Object);
+    if (Node.isNull())
+    {
+        ReportSetFailure(Status, Quiet, "Warning: " + Object + " does not exist - set ignored");
+        return;
+    }
+    NodeSettingsScope Scope(Object, Node, Category);
+    if (!Scope.Item)
+    {
+        ReportSetFailure(Status, Quiet, "Warning: " + Object + " does not have Tessom settings");
+        return;
+    }
+    SetSettingValue(Scope.Item, Setting, Value, Quiet, Status);
+}
+
+void SetGlobalValue(const MString &Setting, const MString &Value, const MString &Object, bool32 Quiet,
+                    MStatus &Status)
+{
+    SceneParseScope Scope(Status, false);
+    if (!Scope.Scene)
+    {
+        return;
+    }
+    SettingsTreeItem *Category = Scope.Scene->SettingsRoot->FirstChild;
+    while (Category && !StringsAreEqualLowercase(Category->Name, Object.asChar()))
+    {
+        Category = Category->NextSibling;
+    }
+    if (Category)
+    {
+        SetSettingValue(Category, Setting, Value, Quiet, Status);
+    }
+    else
+    {
+        ReportSetFailure(Status, Quiet,
+                         "Warning: " + Object + " is not a global Tessom settings category - set ignored");
+    }
+    StoreSceneSettings(Scope.Scene);
+}
+
+// Commands ------------------------------------------------------------------
+
+// Every command is one of these: a class that runs its work inside the leak
+// check. Work parses the arguments against the command's syntax itself.
+typedef MStatus CommandWork(const MSyntax &Syntax, const MArgList &Arguments);
+
+template <CommandWork *Work>
+class ScriptCommand : public MPxCommand
+{
+public:
+    static void *Create() { return new (std::nothrow) ScriptCommand; }
+    MStatus doIt(const MArgList &Arguments) override
+    {
+        return RunInLeakCheck([&]() { return Work(syntax(), Arguments); });
+    }
+};
+
+// The work of a command of one string argument, or of none; a parse that
+// fails is the command's result.
+typedef void StringArgumentWork(const MString &Argument, MStatus &Status);
+typedef void NoArgumentWork(MStatus &Status);
+
+template <StringArgumentWork *Work>
+MStatus WithStringArgument(const MSyntax &Syntax, const MArgList &Arguments)
+{
+    MStatus Status;
+    MString Argument;
+    if (ParseStringArgument(Syntax, Arguments, Status, Argument))
+    {
+        Work(Argument, Status);
+    }
+    return Status;
+}
+
+template <NoArgumentWork *Work>
+MStatus WithoutArguments(const MSyntax &Syntax, const MArgList &Arguments)
+{
+    MStatus Status;
+    MArgDatabase Database(Syntax, Arguments, &Status);
+    if (Status)
+    {
+        Work(Status);
+    }
+    return Status;
+}
+
+MSyntax ExportSyntax()
+{
+    MSyntax Syntax;
+    Syntax.addArg(MSyntax::kString);
+    Syntax.addFlag("s", "selectionOnly", MSyntax::kBoolean);
+    Syntax.addFlag("i", "showInterface", MSyntax::kBoolean);
+    return Syntax;
+}
+
+MStatus ExportScene(const MSyntax &Syntax, const MArgList &Arguments)
+{
+    MStatus Status;
+    MArgDatabase Database;
+    MString File;
+    if (!ParseStringArgument(Syntax, Arguments, Status, File, &Database))
+    {
+        return Status;
+    }
+    bool SelectionOnly = false;
+    bool ShowInterface = false;
+    if (Database.isFlagSet("s"))
+    {
+        Database.getFlagArgument("s", 0, SelectionOnly);
+    }
+    if (Database.isFlagSet("i"))
+    {
+        Database.getFlagArgument("i", 0, ShowInterface);
+    }
+    if (File.length() == 0)
+    {
+        MGlobal::displayError("Parameter needs to be a valid filename");
+    }
+    else if (!ExportMayaScene(File.asChar(), ShowInterface, SelectionOnly))
+    {
+        ReportCommandError(Status, "Unable to export scene");
+    }
+    return Status;
+}
+
+void LoadSettings(const MString &File, MStatus &Status)
+{
+    // Without merging, every texture node gets the loaded values.
+    SceneParseScope Scope(Status, true);
+    if (Scope.Scene)
+    {
+        if (!LoadSettingsFile(Scope.Scene->SettingsRoot, File.asChar()))
+        {
+            ReportCommandError(Status, "Unable to load settings");
+        }
+        else
+        {
+            StoreSceneSettings(Scope.Scene);
+        }
+    }
+}
+
+void SaveSettings(const MString &File, MStatus &Status)
+{
+    SceneParseScope Scope(Status, false);
+    if (Scope.Scene && !SaveSettingsFile(Scope.Scene->SettingsRoot, File.asChar()))
+    {
+        ReportCommandError(Status, "Unable to save settings");
+    }
+}
+
+// TessomSetValue <setting> <value> <object type> <object> [...]: no syntax
+// object, the words are read here.
+MStatus SetValue(const MSyntax &, const MArgList &Arguments)
+{
+    MStatus Status;
+    unsigned Count = Arguments.length();
+    if (Count < 4 || Count % 2 != 0)
+    {
+        ReportCommandError(Status, "Usage: TessomSetValue <name of setting> <new value> <object type> "
+                                   "<object> [<object type> <object>...]");
+        return Status;
+    }
+    MString Setting = Arguments.asString(0);
+    MString Value = Arguments.asString(1);
+    bool32 Quiet = false;
+    for (unsigned Pair = 2; Pair + 1 < Count; Pair += 2)
+    {
+        MString ObjectType = Arguments.asString(Pair);
+        MString Object = Arguments.asString(Pair + 1);
+        const NodeCategory *Category = FindNodeCategory(ObjectType);
+        if (Category)
+        {
+            SetNodeValue(Setting, Value, Category->Category, Object, Quiet, Status);
+        }
+        else if (StringsAreEqualLowercase(ObjectType.asChar(), "global"))
+        {
+            SetGlobalValue(Setting, Value, Object, Quiet, Status);
+        }
+        else if (StringsAreEqualLowercase(ObjectType.asChar(), "quiet"))
+        {
+            Quiet = Quiet || Object.asInt() != 0;
+        }
+        else
+        {
+            ReportCommandError(Status, ObjectType + " must be one of bone, boneanim, mesh, model, modelanim, "
+                                                    "material, global, or quiet");
+        }
+    }
+    return Status;
+}
+
+void StartLogging(const MString &File, MStatus &Status)
+{
+    // A log that cannot be written is no log: say so and keep none.
+    if (!SetLogFileName(File.asChar(), true))
+    {
+        SetLogFileName(nullptr, false);
+        ReportCommandError(Status, "Unable to open log file " + File);
+    }
+}
+
+void StopLogging(MStatus &)
+{
+    SetLogFileName(nullptr, false);
+}
+
+void ShowVersion(MStatus &)
+{
+    MGlobal::displayInfo(VersionText);
+    MGlobal::displayInfo(TessomLegalNotice);
+}
+
+void ClearAllSettings(MStatus &)
+{
+    for (MItDag Dag(MItDag::kDepthFirst); !Dag.isDone(); Dag.next())
+    {
+        MDagPath Path;
+        Dag.getPath(Path);
+        if (IsNotGroundPlane(Path))
+        {
+            ClearExporterData(Path.node());
+        }
+    }
+    for (MItDependencyNodes Engines(MFn::kShadingEngine); !Engines.isDone(); Engines.next())
+    {
+        MObject Shader = GetConnectedSourceNode(Engines.item(), "surfaceShader");
+        if (!Shader.isNull())
+        {
+            MItDependencyGraph Upstream(Shader, MFn::kInvalid, MItDependencyGraph::kUpstream,
+                                        MItDependencyGraph::kDepthFirst, MItDependencyGraph::kNodeLevel);
+            ClearSettingsUpstream(Upstream);
+        }
+    }
+    for (MItDependencyNodes Textures(MFn::kFileTexture); !Textures.isDone(); Textures.next())
+    {
+        ClearExporterData(Textures.item());
+    }
+    ClearExporterData(GetRenderGlobalsNode());
+}
+
+void ClearSettings(const MString &Node, MStatus &)
+{
+    ClearExporterData(GetNodeByName(Node));
+}
+
+// The dumps come with the debug dump; until then they say so and fail.
+void RunDebugCommand(const MString &SubCommand, MStatus &Status)
+{
+    MGlobal::displayInfo("Debug Command:");
+    if (SubCommand == "DumpBlindData" || SubCommand == "DumpPlugs")
+    {
+        ReportCommandError(Status, SubCommand + " is not available in this build");
+    }
+    else
+    {
+        MGlobal::displayInfo("Unrecognized command: " + SubCommand);
+    }
+}
+
+struct CommandRegistration
+{
+    const char *Name;
+    MCreatorFunction Creator;
+    MCreateSyntaxFunction Syntax;
+};
+
+// In registration order. The tools' commands (TessomCast, TessomProxMap,
+// TessomTexPack, TessomCastingConsole) follow these with their tools.
+const CommandRegistration Commands[] = {
+    {"TessomExport", ScriptCommand<ExportScene>::Create, ExportSyntax},
+    {"TessomLoadSettings", ScriptCommand<WithStringArgument<LoadSettings>>::Create, StringArgumentSyntax},
+    {"TessomSaveSettings", ScriptCommand<WithStringArgument<SaveSettings>>::Create, StringArgumentSyntax},
+    {"TessomSetValue", ScriptCommand<SetValue>::Create, nullptr},
+    {"TessomStartLogging", ScriptCommand<WithStringArgument<StartLogging>>::Create, StringArgumentSyntax},
+    {"TessomStopLogging", ScriptCommand<WithoutArguments<StopLogging>>::Create, NoArgumentSyntax},
+    {"TessomVersion", ScriptCommand<WithoutArguments<ShowVersion>>::Create, NoArgumentSyntax},
+    {"TessomClearAllSettings", ScriptCommand<WithoutArguments<ClearAllSettings>>::Create, NoArgumentSyntax},
+    {"TessomClearSettings", ScriptCommand<WithStringArgument<ClearSettings>>::Create, StringArgumentSyntax},
+    {"TessomDebugCommand", ScriptCommand<WithStringArgument<RunDebugCommand>>::Create, StringArgumentSyntax},
+};
+
+} // namespace
+
+void RegisterScriptingCommands(MFnPlugin &Plugin)
+{
+    for (const CommandRegistration &Command : Commands)
+    {
+        Plugin.registerCommand(Command.Name, Command.Creator, Command.Syntax);
+    }
+}
+
+void DeregisterScriptingCommands(MFnPlugin &Plugin)
+{
+    for (const CommandRegistration &Command : Commands)
+    {
+        Plugin.deregisterCommand(Command.Name);
+    }
+}
+
+void ReportCommandError(MStatus &Status, const MString &Message)
+{
+    Status = MS::kFailure;
+    MGlobal::displayError(Message);
+}
+
+SceneParseScope::SceneParseScope(MStatus &Status, bool32 NoTextureMerge) : Context(nullptr), Scene(nullptr)
+{
+    TextureNoMergeFlag = NoTextureMerge ? 1 : 0;
+    Context = CreateExportContext(false);
+    if (!Context)
+    {
+        ReportCommandError(Status, "Unable to walk Maya DAG");
+        return;
+    }
+    Scene = BeginSceneParse(Context);
+    if (!Scene)
+    {
+        FreeExportContext(Context);
+        Context = nullptr;
+        ReportCommandError(Status, "Unable to parse scene");
+    }
+}
+
+SceneParseScope::~SceneParseScope()
+{
+    EndSceneParse(Scene);
+    FreeExportContext(Context);
+    TextureNoMergeFlag = 0;
+}
+
+NodeSettingsScope::NodeSettingsScope(const MString &ItemName, const MObject &Node, SettingsRecordId Category)
+    : Arena(NewMemoryArena()), Record(GetExporterDataRecord(Node, Category)), Item(nullptr), Name(ItemName)
+{
+    Requester *Sheet = Arena && Record ? DefineCategorySettings(Arena, Category) : nullptr;
+    if (Sheet)
+    {
+        Item = NewSettingsTreeItem(Arena, Name.asChar(), nullptr, Sheet);
+        LoadItemSettings(Arena, Item, Record);
+    }
+}
+
+NodeSettingsScope::~NodeSettingsScope()
+{
+    if (Record && Item)
+    {
+        StoreItemSettings(Item, Record);
+    }
+    ReleaseExporterDataRecord(Record);
+    FreeMemoryArena(Arena);
+}
+
+void SetSettingValue(SettingsTreeItem *Item, const MString &SettingName, const MString &ValueText, bool32 Quiet,
+                     MStatus &Status)
+{
+    if (!Item)
+    {
+        ReportSetFailure(Status, Quiet, MString("Warning: ") + " does not have " + "Tessom settings");
+        return;
+    }
+    MString ItemName = Item->Name ? Item->Name : "";
+    RequesterProperty *Setting = FindSettingByName(Item, SettingName.asChar());
+    if (!Setting)
+    {
+        ReportSetFailure(Status, Quiet,
+                         "Warning: " + ItemName + " does not have " + "a setting called " + SettingName);
+    }
+    else if (Setting->Type == ComboPropertyType)
+    {
+        SelectChoiceByName(Item, ItemName, Setting, ValueText, Quiet, Status);
+    }
+    else
+    {
+        SetNumber(Item, Setting, ValueText, Quiet, Status);
+    }
+}
+
+MObject GetNodeByName(const MString &Name)
+{
+    MSelectionList List;
+    MObject Node;
+    if (List.add(Name))
+    {
+        List.getDependNode(0, Node);
+    }
+    return Node;
+}
+
+void ClearSettingsUpstream(MItDependencyGraph &Iterator)
+{
+    for (; !Iterator.isDone(); Iterator.next())
+    {
+        ClearExporterData(Iterator.currentItem());
+    }
+}
