@@ -1,5 +1,6 @@
 #include "export/win32/win32_tessom_settings_window.h"
 
+#include "export/tessom_scene_settings.h"
 #include "export/tessom_settings_tree.h"
 #include "rt/tessom_format.h"
 #include "rt/tessom_memory_arena.h"
@@ -93,6 +94,33 @@ const ListColumnInfo ListColumns[4] = {
     {"Sub-items", LVCFMT_CENTER, 50, SubItemsColumnDescription},
 };
 
+// The file dialogs' one name buffer for the process: the last path chosen.
+char SettingsFileName[512] = "settings.tes";
+const char SettingsFileDescription[] = "Tessom Exporter Settings Files (*.tes)";
+const char SettingsFileExtension[] = "tes";
+
+void ShowSettingsLevel(SettingsWindow *Window);
+
+void LoadTopLevelSettings(SettingsWindow *Window)
+{
+    if (!AskOpenFileName(Window->Window, "Load top-level settings from file", sizeof(SettingsFileName),
+                         SettingsFileName, SettingsFileDescription, SettingsFileExtension))
+        return;
+    if (LoadSettingsFile(Window->Root, SettingsFileName))
+        ShowSettingsLevel(Window);
+    else
+        ShowFatalError(Window->Window, "Unable to read settings file");
+}
+
+void SaveTopLevelSettings(SettingsWindow *Window)
+{
+    if (!AskSaveFileName(Window->Window, "Save top-level settings to file", sizeof(SettingsFileName),
+                         SettingsFileName, SettingsFileDescription, SettingsFileExtension))
+        return;
+    if (!SaveSettingsFile(Window->Root, SettingsFileName))
+        ShowFatalError(Window->Window, "Unable to write settings file");
+}
+
 // The "Files" menu: each item carries its record as item data.
 struct SettingsMenuRecord
 {
@@ -105,11 +133,11 @@ const SettingsMenuRecord FilesMenu[2] = {
     {"Load top-level settings from file",
      "Selecting this command allows you to load a Tessom exporter settings file (*.tes) into the current scene, "
      "which will replace all your current settings with the settings from the file.",
-     nullptr},
+     LoadTopLevelSettings},
     {"Save top-level settings to file",
      "Selecting this command allows you to save the current top-level exporter settings to a Tessom export "
      "settings file (*.tes).",
-     nullptr},
+     SaveTopLevelSettings},
 };
 
 // The menu of the item last highlighted; commands are looked up there.
@@ -454,7 +482,7 @@ void HandleCommand(SettingsWindow *Window, WPARAM WParam, LPARAM LParam)
         // highlighted.
         const SettingsMenuRecord *Record =
             (const SettingsMenuRecord *)GetMenuItemData(LastHighlightedMenu, LOWORD(WParam));
-        if (HIWORD(WParam) == 0 && Record && Record->Action)
+        if (HIWORD(WParam) == 0 && Record)
             Record->Action(Window);
         return;
     }

@@ -6,6 +6,7 @@
 #include "standin/win32/test_driver.h"
 #include "tests/support/allocation_faults.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/window_placement.h"
 
 #include <gtest/gtest.h>
@@ -413,6 +414,76 @@ TEST_F(SettingsWindowTest, HelpNamesTheMenuItemDividerListColumnsRowsAndControls
              EXPECT_EQ(nullptr, standin::FindTopLevel("TessomPopupHelpClass")) << "only the panel answers";
          },
          [] { Press("Export"); }});
+}
+
+TEST_F(SettingsWindowTest, TheFilesMenuSavesAndLoadsTheTopLevelWhichIsHandedDownPastLocks)
+{
+    ScratchDirectory Scratch;
+    std::string Saved = Scratch.File("top.tes");
+    SettingsTreeItem *Brick = Child(Textures, "brick");
+    SettingsTreeItem *Grass = Child(Textures, "grass");
+    SetSettingInteger(Textures, 12, 0);
+    standin::QueueFileDialogAnswer(Saved.c_str());
+    Run({[] { ASSERT_TRUE(standin::PickMenuItem(Frame(), "Files", "Save top-level settings to file")); },
+         [] { Press("Cancel"); }});
+    ASSERT_FALSE(ReadWholeFile(Saved).empty());
+
+    SetSettingInteger(Textures, 12, 1);
+    FindSetting(Brick, 12)->Lock = 1;
+    standin::QueueFileDialogAnswer(Saved.c_str());
+    Run({[] {
+             ASSERT_TRUE(standin::ClickListRow(List(), RowOf("Textures")));
+             ASSERT_TRUE(standin::PickMenuItem(Frame(), "Files", "Load top-level settings from file"));
+         },
+         [] {
+             EXPECT_EQ(4, standin::ListRowCount(List())) << "the level is shown again";
+             EXPECT_EQ(nullptr, Panel()) << "with nothing selected";
+             Press("Export");
+         }});
+    EXPECT_FALSE(GetSettingBool(Textures, 12));
+    EXPECT_FALSE(GetSettingBool(Grass, 12)) << "handed down";
+    EXPECT_TRUE(GetSettingBool(Brick, 12)) << "locked";
+
+    std::vector<standin::FileDialogQuestion> Dialogs = standin::FileDialogs();
+    ASSERT_EQ(2u, Dialogs.size());
+    EXPECT_TRUE(Dialogs[0].Save);
+    EXPECT_EQ("Save top-level settings to file", Dialogs[0].Title);
+    const char Filter[] = "Tessom Exporter Settings Files (*.tes)\0*.tes\0All Files (*.*)\0*.*\0";
+    EXPECT_EQ(std::string(Filter, sizeof(Filter)), Dialogs[0].Filter);
+    EXPECT_EQ("tes", Dialogs[0].DefaultExtension);
+    EXPECT_EQ(512u, Dialogs[0].BufferSize);
+    EXPECT_FALSE(Dialogs[1].Save);
+    EXPECT_EQ("Load top-level settings from file", Dialogs[1].Title);
+    EXPECT_EQ(Saved, Dialogs[1].ProposedFile) << "the last path chosen";
+    EXPECT_TRUE(standin::MessageBoxes().empty());
+}
+
+TEST_F(SettingsWindowTest, ACorruptOrUnwritableFileShowsTheFatalErrorBoxAndChangesNothing)
+{
+    ScratchDirectory Scratch;
+    std::string Corrupt = Scratch.File("corrupt.tes");
+    WriteWholeFile(Corrupt, std::vector<unsigned char>(40, 0xAB));
+    SettingsTreeItem *Grass = Child(Textures, "grass");
+    SetSettingInteger(Grass, 12, 0);
+    standin::QueueFileDialogAnswer(Corrupt.c_str());
+    standin::QueueFileDialogAnswer(Scratch.File("missing/top.tes").c_str());
+    standin::QueueFileDialogCancel();
+    HWND Window = nullptr;
+    Run({[&] {
+             Window = Frame();
+             ASSERT_TRUE(standin::PickMenuItem(Frame(), "Files", "Load top-level settings from file"));
+             ASSERT_TRUE(standin::PickMenuItem(Frame(), "Files", "Save top-level settings to file"));
+             ASSERT_TRUE(standin::PickMenuItem(Frame(), "Files", "Load top-level settings from file"));
+         },
+         [] { Press("Export"); }});
+    EXPECT_TRUE(GetSettingBool(Textures, 12));
+    EXPECT_FALSE(GetSettingBool(Grass, 12)) << "nothing handed down";
+    std::vector<standin::MessageBoxQuestion> Boxes = standin::MessageBoxes();
+    ASSERT_EQ(2u, Boxes.size()) << "a cancelled dialog shows nothing";
+    EXPECT_EQ("Tessom Fatal Error", Boxes[0].Caption);
+    EXPECT_EQ("Unable to read settings file", Boxes[0].Text);
+    EXPECT_EQ("Unable to write settings file", Boxes[1].Text);
+    EXPECT_EQ(Window, Boxes[0].Owner) << "owned by the settings window";
 }
 
 TEST_F(SettingsWindowTest, InBatchUseExportIsPressedOnceTheWindowIsUpAndLogged)
