@@ -68,6 +68,17 @@ TEST_F(Messages, UserActionsRunWhenTheModalLoopFindsNothingToDo)
     EXPECT_EQ(0, standin::PendingUserActions());
 }
 
+TEST_F(Messages, AUserActionThatPostsNothingStillEndsTheRetrievalAsInputWould)
+{
+    bool Done = false;
+    standin::QueueUserAction([&] { Done = true; });
+    MSG Message;
+    ASSERT_TRUE(GetMessageA(&Message, nullptr, 0, 0));
+    EXPECT_TRUE(Done);
+    EXPECT_EQ((UINT)WM_NULL, Message.message) << "so that a modal loop sees what the action did";
+    EXPECT_EQ(nullptr, Message.hwnd);
+}
+
 TEST_F(Messages, DefaultHandlingClosesEnablesSetsTextAndHandsHelpUp)
 {
     HWND Window = Frame();
