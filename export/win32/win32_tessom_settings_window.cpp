@@ -718,9 +718,12 @@ LRESULT CALLBACK RootSettingsWindowProc(HWND Frame, UINT Message, WPARAM WParam,
         Window->Result = SettingsWindowCancel;
         return 0;
     case WM_SETCURSOR:
+        // Over a child the child's own cursor holds.
         if (SetDividerCursor(Window, WParam, LParam))
             return TRUE;
-        return FALSE;
+        if ((HWND)WParam != Frame)
+            return FALSE;
+        break;
     case WM_LBUTTONDOWN:
         if (PointInRect(Window->DividerRect, POINT{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)}))
         {
