@@ -77,17 +77,17 @@ MStatus ResolveNode(const std::string &Name, MayaNode *&Node)
     return MS::kSuccess;
 }
 
-MStatus ParsePlug(const std::string &Text, bool AllowRange, MayaPlugSpec &Spec)
+MStatus ParsePlug(const std::string &Text, bool AllowRange, MayaPlugAddress &Address)
 {
     std::string Error;
-    if (!ParsePlugName(Text, CurrentNode(), AllowRange, Spec, &Error))
+    if (!ParsePlugName(Text, CurrentNode(), AllowRange, Address, &Error))
         return Fail(Error);
     return MS::kSuccess;
 }
 
-std::string PlugText(const MayaPlugSpec &Spec)
+std::string PlugText(const MayaPlugAddress &Address)
 {
-    return Spec.Node->Name + "." + StepsName(Spec.Steps, true, true);
+    return Address.Node->Name + "." + StepsName(Address.Steps, true, true);
 }
 
 void SetStringResult(MayaResult &Result, const std::string &Text)
@@ -144,40 +144,40 @@ bool ParseLeafValue(const MayaAttribute *Attribute, const std::string &Text, dou
     return true;
 }
 
-MStatus SetNumbers(const MayaPlugSpec &Spec, const std::vector<std::string> &Values)
+MStatus SetNumbers(const MayaPlugAddress &Address, const std::vector<std::string> &Values)
 {
-    long long First = Spec.HasRange ? Spec.RangeFirst : Spec.Steps.back().Index;
-    long long Count = Spec.HasRange ? Spec.RangeLast - Spec.RangeFirst + 1 : 1;
+    long long First = Address.HasRange ? Address.RangeFirst : Address.Steps.back().Index;
+    long long Count = Address.HasRange ? Address.RangeLast - Address.RangeFirst + 1 : 1;
     std::vector<MayaSteps> Leaves;
-    CollectLeaves(Spec.Steps.back().Attribute, Spec.Steps, Leaves);
+    CollectLeaves(Address.Steps.back().Attribute, Address.Steps, Leaves);
     if (Count > (long long)Values.size() || (long long)Leaves.size() * Count != (long long)Values.size())
-        return Fail("setAttr: " + PlugText(Spec) + " takes " + std::to_string(Leaves.size() * Count) +
+        return Fail("setAttr: " + PlugText(Address) + " takes " + std::to_string(Leaves.size() * Count) +
                     " value(s), not " + std::to_string(Values.size()));
     for (const MayaSteps &Leaf : Leaves)
         if (!IsLeafNumber(Leaf.back().Attribute))
-            return Fail("setAttr: " + PlugText(Spec) + " needs a -type");
+            return Fail("setAttr: " + PlugText(Address) + " needs a -type");
     std::vector<double> Numbers(Values.size());
     for (size_t Index = 0; Index < Values.size(); ++Index)
         if (!ParseLeafValue(Leaves[Index % Leaves.size()].back().Attribute, Values[Index], Numbers[Index]))
-            return Fail("setAttr: '" + Values[Index] + "' is no value for " + PlugText(Spec));
+            return Fail("setAttr: '" + Values[Index] + "' is no value for " + PlugText(Address));
     for (long long Element = 0; Element < Count; ++Element)
         for (size_t Leaf = 0; Leaf < Leaves.size(); ++Leaf)
         {
             MayaSteps Steps = Leaves[Leaf];
-            if (Spec.HasRange)
-                Steps[Spec.Steps.size() - 1].Index = First + Element;
-            if (!WriteLeafNumber(Spec.Node, Steps, Numbers[Element * Leaves.size() + Leaf]))
-                return Fail("setAttr: " + PlugText(Spec) + " cannot be set");
+            if (Address.HasRange)
+                Steps[Address.Steps.size() - 1].Index = First + Element;
+            if (!WriteLeafNumber(Address.Node, Steps, Numbers[Element * Leaves.size() + Leaf]))
+                return Fail("setAttr: " + PlugText(Address) + " cannot be set");
         }
     return MS::kSuccess;
 }
 
-MStatus SetPluginData(const MayaPlugSpec &Spec, const MayaDataType &Type, const MArgList &Arguments, unsigned Start)
+MStatus SetPluginData(const MayaPlugAddress &Address, const MayaDataType &Type, const MArgList &Arguments, unsigned Start)
 {
-    const MayaAttribute *Attribute = Spec.Steps.back().Attribute;
+    const MayaAttribute *Attribute = Address.Steps.back().Attribute;
     if (Attribute->AttributeKind != AttributeTyped || Attribute->DataType != MFnData::kPlugin ||
         Attribute->PluginTypeId != Type.Id)
-        return Fail("setAttr: " + PlugText(Spec) + " does not hold " + Type.Name + " values");
+        return Fail("setAttr: " + PlugText(Address) + " does not hold " + Type.Name + " values");
     MArgList Values;
     for (unsigned Index = Start; Index < Arguments.length(); ++Index)
         Values.addWord(Arguments.asString(Index).text(), Arguments.isQuoted(Index));
@@ -196,27 +196,27 @@ MStatus SetPluginData(const MayaPlugSpec &Spec, const MayaDataType &Type, const 
         Status = MS::kFailure;
     }
     if (!Status)
-        return Fail("setAttr: the " + Type.Name + " value of " + PlugText(Spec) + " cannot be read");
+        return Fail("setAttr: the " + Type.Name + " value of " + PlugText(Address) + " cannot be read");
     if (Next != Values.length())
         return Fail("setAttr: " + std::to_string(Values.length() - Next) + " word(s) left after the " + Type.Name +
-                    " value of " + PlugText(Spec));
-    if (!WriteLeafData(Spec.Node, Spec.Steps, Data))
-        return Fail("setAttr: " + PlugText(Spec) + " cannot be set");
+                    " value of " + PlugText(Address));
+    if (!WriteLeafData(Address.Node, Address.Steps, Data))
+        return Fail("setAttr: " + PlugText(Address) + " cannot be set");
     return MS::kSuccess;
 }
 
-MStatus SetTyped(const MayaPlugSpec &Spec, const std::string &TypeName, const std::vector<std::string> &Values,
+MStatus SetTyped(const MayaPlugAddress &Address, const std::string &TypeName, const std::vector<std::string> &Values,
                  const MArgList &Arguments)
 {
-    const MayaAttribute *Attribute = Spec.Steps.back().Attribute;
-    if (Spec.HasRange)
+    const MayaAttribute *Attribute = Address.Steps.back().Attribute;
+    if (Address.HasRange)
         return Fail("setAttr: -type values take no element range");
     if (TypeName == "string")
     {
         if (Values.size() != 1)
             return Fail("setAttr: a string value is one word");
-        if (!WriteLeafText(Spec.Node, Spec.Steps, Values[0]))
-            return Fail("setAttr: " + PlugText(Spec) + " is no string attribute");
+        if (!WriteLeafText(Address.Node, Address.Steps, Values[0]))
+            return Fail("setAttr: " + PlugText(Address) + " is no string attribute");
         return MS::kSuccess;
     }
     if (TypeName == "matrix")
@@ -230,8 +230,8 @@ MStatus SetTyped(const MayaPlugSpec &Spec, const std::string &TypeName, const st
         MMatrix Matrix;
         for (int Index = 0; Index < 16; ++Index)
             Matrix[Index / 4][Index % 4] = Values16[Index];
-        if (!WriteLeafData(Spec.Node, Spec.Steps, NewMatrixData(Matrix)))
-            return Fail("setAttr: " + PlugText(Spec) + " is no matrix attribute");
+        if (!WriteLeafData(Address.Node, Address.Steps, NewMatrixData(Matrix)))
+            return Fail("setAttr: " + PlugText(Address) + " is no matrix attribute");
         return MS::kSuccess;
     }
     static const char *const Compounds[] = {"double2", "double3", "float2", "float3",
@@ -240,14 +240,14 @@ MStatus SetTyped(const MayaPlugSpec &Spec, const std::string &TypeName, const st
         if (TypeName == Name)
         {
             if (!IsNumericCompound(Attribute))
-                return Fail("setAttr: " + PlugText(Spec) + " is no " + TypeName + " attribute");
-            return SetNumbers(Spec, Values);
+                return Fail("setAttr: " + PlugText(Address) + " is no " + TypeName + " attribute");
+            return SetNumbers(Address, Values);
         }
     std::shared_ptr<MayaDataType> Type = FindDataTypeByName(TypeName);
     if (!Type)
         return Fail("setAttr: unknown data type '" + TypeName + "'");
     unsigned Start = Arguments.length() - (unsigned)Values.size();
-    return SetPluginData(Spec, *Type, Arguments, Start);
+    return SetPluginData(Address, *Type, Arguments, Start);
 }
 
 MStatus SetAttr(const MArgList &Arguments, MayaResult &)
@@ -263,18 +263,18 @@ MStatus SetAttr(const MArgList &Arguments, MayaResult &)
     if (!Parse(Syntax, Arguments, Database))
         return MS::kFailure;
     std::vector<std::string> Objects = ObjectTexts(Database);
-    MayaPlugSpec Spec;
-    if (!ParsePlug(Objects[0], true, Spec))
+    MayaPlugAddress Address;
+    if (!ParsePlug(Objects[0], true, Address))
         return MS::kFailure;
     std::vector<std::string> Values(Objects.begin() + 1, Objects.end());
     bool FlagsOnly = Values.empty() && (Database.isFlagSet("k") || Database.isFlagSet("l") || Database.isFlagSet("cb"));
     if (FlagsOnly)
         return MS::kSuccess;  // keyable, lock and channel box states are not kept
-    if (!StepsResolved(Spec.Steps))
-        return Fail("setAttr: " + PlugText(Spec) + " needs an element index");
+    if (!StepsResolved(Address.Steps))
+        return Fail("setAttr: " + PlugText(Address) + " needs an element index");
     if (Database.isFlagSet("type"))
-        return SetTyped(Spec, FlagText(Database, "type"), Values, Arguments);
-    return SetNumbers(Spec, Values);
+        return SetTyped(Address, FlagText(Database, "type"), Values, Arguments);
+    return SetNumbers(Address, Values);
 }
 
 MStatus GetAttr(const MArgList &Arguments, MayaResult &Result)
@@ -286,19 +286,19 @@ MStatus GetAttr(const MArgList &Arguments, MayaResult &Result)
     MArgDatabase Database;
     if (!Parse(Syntax, Arguments, Database))
         return MS::kFailure;
-    MayaPlugSpec Spec;
-    if (!ParsePlug(ObjectTexts(Database)[0], false, Spec))
+    MayaPlugAddress Address;
+    if (!ParsePlug(ObjectTexts(Database)[0], false, Address))
         return MS::kFailure;
     double Time = Scene().CurrentTime;
     MTime Given;
     if (Database.getFlagArgument("t", 0, Given))
         Time = Given.as(MTime::kSeconds);
     MayaPlugValue Value;
-    if (!StepsResolved(Spec.Steps))
-        return Fail("getAttr: " + PlugText(Spec) + " needs an element index");
-    if (!ReadPlugValue(Spec.Node, Spec.Steps, Time, Value))
-        return Fail("getAttr: " + PlugText(Spec) + " has no value");
-    MayaAttribute *Attribute = Spec.Steps.back().Attribute;
+    if (!StepsResolved(Address.Steps))
+        return Fail("getAttr: " + PlugText(Address) + " needs an element index");
+    if (!ReadPlugValue(Address.Node, Address.Steps, Time, Value))
+        return Fail("getAttr: " + PlugText(Address) + " has no value");
+    MayaAttribute *Attribute = Address.Steps.back().Attribute;
     if (IsLeafNumber(Attribute))
     {
         if (Attribute->AttributeKind == AttributeEnum && Database.isFlagSet("as"))
@@ -333,7 +333,7 @@ MStatus GetAttr(const MArgList &Arguments, MayaResult &Result)
         {
             std::ostringstream Text;
             if (!Record->Plugin->writeASCII(Text))
-                return Fail("getAttr: the value of " + PlugText(Spec) + " cannot be written");
+                return Fail("getAttr: the value of " + PlugText(Address) + " cannot be written");
             std::string Out = Text.str();
             while (!Out.empty() && std::isspace((unsigned char)Out.back()))
                 Out.pop_back();
@@ -342,15 +342,15 @@ MStatus GetAttr(const MArgList &Arguments, MayaResult &Result)
         }
     }
     std::vector<MayaSteps> Leaves;
-    CollectLeaves(Attribute, Spec.Steps, Leaves);
+    CollectLeaves(Attribute, Address.Steps, Leaves);
     if (Attribute->Children.empty())
-        return Fail("getAttr: " + PlugText(Spec) + " has no value");
+        return Fail("getAttr: " + PlugText(Address) + " has no value");
     Result.ResultKind = MayaResult::DoubleArray;
     for (const MayaSteps &Leaf : Leaves)
     {
         MayaPlugValue LeafValue;
-        if (!IsLeafNumber(Leaf.back().Attribute) || !ReadPlugValue(Spec.Node, Leaf, Time, LeafValue))
-            return Fail("getAttr: " + PlugText(Spec) + " has no numeric value");
+        if (!IsLeafNumber(Leaf.back().Attribute) || !ReadPlugValue(Address.Node, Leaf, Time, LeafValue))
+            return Fail("getAttr: " + PlugText(Address) + " has no numeric value");
         Result.Numbers.push_back(InternalToUi(Leaf.back().Attribute, LeafValue.Number));
     }
     return MS::kSuccess;
@@ -736,7 +736,7 @@ MStatus ConnectAttr(const MArgList &Arguments, MayaResult &)
     if (!Parse(Syntax, Arguments, Database))
         return MS::kFailure;
     std::vector<std::string> Objects = ObjectTexts(Database);
-    MayaPlugSpec Source, Destination;
+    MayaPlugAddress Source, Destination;
     if (!ParsePlug(Objects[0], false, Source) || !ParsePlug(Objects[1], false, Destination))
         return MS::kFailure;
     if (Database.isFlagSet("na") && Destination.Steps.back().Attribute->Array && Destination.Steps.back().Index < 0)
@@ -759,7 +759,7 @@ MStatus DisconnectAttr(const MArgList &Arguments, MayaResult &)
     if (!Parse(Syntax, Arguments, Database))
         return MS::kFailure;
     std::vector<std::string> Objects = ObjectTexts(Database);
-    MayaPlugSpec Source, Destination;
+    MayaPlugAddress Source, Destination;
     if (!ParsePlug(Objects[0], false, Source) || !ParsePlug(Objects[1], false, Destination))
         return MS::kFailure;
     std::string Error;

@@ -493,10 +493,10 @@ MStatus DisconnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destinatio
 
 // ---- Plug names --------------------------------------------------------
 
-MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool AllowRange, MayaPlugSpec &Spec,
+MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool AllowRange, MayaPlugAddress &Address,
                       std::string *Error)
 {
-    Spec = MayaPlugSpec();
+    Address = MayaPlugAddress();
     size_t Dot = Text.find('.');
     if (Dot == std::string::npos || Dot + 1 >= Text.size())
         return PlugError(Error, "'" + Text + "' is not a plug (node.attribute)");
@@ -505,14 +505,14 @@ MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool Allo
     {
         if (!RelativeNode || !RelativeNode->Alive)
             return PlugError(Error, "no current node for the relative plug '" + Text + "'");
-        Spec.Node = RelativeNode;
+        Address.Node = RelativeNode;
     }
     else
     {
         MayaNamedObject Object;
         if (!ResolveObjectName(NodePart, Object, Error))
             return MS::kInvalidParameter;
-        Spec.Node = LiveNodeOf(Object.Node);
+        Address.Node = LiveNodeOf(Object.Node);
     }
     std::string Rest = Text.substr(Dot + 1);
     MayaAttribute *Previous = nullptr;
@@ -533,13 +533,13 @@ MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool Allo
             Name = Component.substr(0, Bracket);
             IndexText = Component.substr(Bracket + 1, Component.size() - Bracket - 2);
         }
-        MayaAttribute *Attribute = Previous ? FindChild(Previous, Name) : FindNodeAttribute(Spec.Node, Name);
+        MayaAttribute *Attribute = Previous ? FindChild(Previous, Name) : FindNodeAttribute(Address.Node, Name);
         if (!Attribute)
-            return PlugError(Error, "no attribute '" + Name + "' on '" + Spec.Node->Name + "'");
+            return PlugError(Error, "no attribute '" + Name + "' on '" + Address.Node->Name + "'");
         if (!Previous)
-            Spec.Steps = StepsForAttribute(Attribute);
+            Address.Steps = StepsForAttribute(Attribute);
         else
-            Spec.Steps.push_back({Attribute, -1});
+            Address.Steps.push_back({Attribute, -1});
         if (Bracket != std::string::npos)
         {
             if (!Attribute->Array)
@@ -551,13 +551,13 @@ MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool Allo
                 if (!ParseIndex(IndexText.substr(0, Colon), First) || !ParseIndex(IndexText.substr(Colon + 1), Last) ||
                     Last < First)
                     return PlugError(Error, "bad element range in '" + Text + "'");
-                Spec.HasRange = true;
-                Spec.RangeFirst = First;
-                Spec.RangeLast = Last;
+                Address.HasRange = true;
+                Address.RangeFirst = First;
+                Address.RangeLast = Last;
             }
             else if (!ParseIndex(IndexText, First))
                 return PlugError(Error, "bad element index in '" + Text + "'");
-            Spec.Steps.back().Index = First;
+            Address.Steps.back().Index = First;
         }
         Previous = Attribute;
         Start = End + 1;

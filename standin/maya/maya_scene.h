@@ -285,14 +285,14 @@ MStatus DisconnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destinatio
 
 // A plug named in text: "node.attr", "node.parent.child[3]", ".attr"
 // (relative to RelativeNode); the last step may carry a range [a:b].
-struct MayaPlugSpec
+struct MayaPlugAddress
 {
     MayaNode *Node = nullptr;
     MayaSteps Steps;
     bool HasRange = false;
     long long RangeFirst = 0, RangeLast = 0;
 };
-MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool AllowRange, MayaPlugSpec &Spec,
+MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool AllowRange, MayaPlugAddress &Address,
                       std::string *Error);
 
 // Unit names as currentUnit takes them (short or long forms).
