@@ -12,19 +12,6 @@ function(tessom_sources var)
   set(${var} ${result} PARENT_SCOPE)
 endfunction()
 
-# tessom_present_libraries(<var> <lib>...): the libraries that exist as targets
-# (imported ones, named with ::, are taken as they are), so a layer can name
-# libraries of layers that have no code yet.
-function(tessom_present_libraries var)
-  set(present)
-  foreach(lib ${ARGN})
-    if(TARGET ${lib} OR lib MATCHES "::")
-      list(APPEND present ${lib})
-    endif()
-  endforeach()
-  set(${var} ${present} PARENT_SCOPE)
-endfunction()
-
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -37,9 +24,8 @@ function(tessom_test name)
   if(NOT srcs)
     return()
   endif()
-  tessom_present_libraries(present ${T_LIBS})
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${present} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   set(properties TIMEOUT 600)
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")
@@ -51,19 +37,14 @@ function(tessom_test name)
 endfunction()
 
 # tessom_library(<name> DIRS <dir>... [LIBS <lib>...]): a static library of the
-# .cpp files of the given directories; an interface library while they hold
-# none yet, so layers can be laid out before their code lands.
+# .cpp files of the given directories.
 function(tessom_library name)
   cmake_parse_arguments(L "" "" "DIRS;LIBS" ${ARGN})
   tessom_sources(srcs ${L_DIRS})
-  tessom_present_libraries(present ${L_LIBS})
-  if(srcs)
-    add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${present})
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${present})
+  if(NOT srcs)
+    message(FATAL_ERROR "${name}: no sources in ${L_DIRS}")
   endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
 endfunction()
