@@ -357,7 +357,7 @@ HDC WINAPI BeginPaint(HWND Window, LPPAINTSTRUCT Paint)
     if (!WithWindow(Window, [&](WindowRecord &Record) {
             Paint->rcPaint = Record.HasUpdate ? Record.Update : RECT{0, 0, 0, 0};
             Erase = Record.EraseUpdate;
-            Record.HasUpdate = false;
+            SetUpdatePending(Record, false);
             Record.EraseUpdate = false;
         }))
         return nullptr;

@@ -182,6 +182,16 @@ ThreadQueue &CurrentQueue()
     return QueueOf(CurrentThreadId());
 }
 
+void SetUpdatePending(WindowRecord &Record, bool Pending)
+{
+    Record.HasUpdate = Pending;
+    std::set<uintptr_t> &Unpainted = State().Unpainted;
+    if (Pending)
+        Unpainted.insert((uintptr_t)Record.Handle);
+    else
+        Unpainted.erase((uintptr_t)Record.Handle);
+}
+
 bool WithWindow(HWND Window, const std::function<void(WindowRecord &)> &Function)
 {
     std::unique_lock<std::mutex> Guard = LockState();

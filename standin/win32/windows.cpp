@@ -170,6 +170,7 @@ void ReleaseRecordLocked(HWND Window)
         Queue.Active = nullptr;
     if (Layer.Capture == Window)
         Layer.Capture = nullptr;
+    SetUpdatePending(*Record, false);
     if (Record->OwnContext)
     {
         delete FindGdi(Record->OwnContext);
@@ -243,7 +244,7 @@ void InvalidateLocked(WindowRecord &Record, bool Children)
 {
     RECT Client = ClientRectOf(Record);
     Record.Update = {0, 0, Client.right - Client.left, Client.bottom - Client.top};
-    Record.HasUpdate = Record.Update.right > 0 && Record.Update.bottom > 0;
+    SetUpdatePending(Record, Record.Update.right > 0 && Record.Update.bottom > 0);
     Record.EraseUpdate = Record.HasUpdate;
     if (!Children)
         return;
