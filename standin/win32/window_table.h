@@ -381,6 +381,10 @@ void SetLastErrorOfThread(DWORD Error);
 // when a responder is installed or no window can be answered. Lock not held.
 bool AnswerWaitingWindow();
 
+// Destroys the calling thread's top-level windows (and with them their
+// children and owned windows). Lock not held.
+void DestroyWindowsOfThisThread();
+
 // Reset hooks of the parts of the layer that keep state of their own.
 void ResetDialogs();
 
