@@ -144,8 +144,7 @@ FontData FontOf(HFONT Font)
     GdiObject *Object = FindGdi(Font);
     if (Object && Object->Kind == GdiFont)
         return Object->Font;
-    return FontData{SystemFontHeight, SystemFontCharacterWidth, FW_NORMAL, false, false, false, DEFAULT_CHARSET,
-                    "System"};
+    return SystemFontDescription();
 }
 
 void PaintControl(HWND Control, UINT ColorMessage, UINT Format)

@@ -326,13 +326,18 @@ int CompareTextIgnoringCase(const std::string &A, const std::string &B)
     return (int)A.size() - (int)B.size();
 }
 
+FontData SystemFontDescription()
+{
+    return FontData{SystemFontHeight, SystemFontCharacterWidth, FW_NORMAL, false, false, false, DEFAULT_CHARSET,
+                    "System"};
+}
+
 GdiObject *NewGdiObject(GdiKind Kind, bool Stock)
 {
     GdiObject *Object = new GdiObject();
     Object->Kind = Kind;
     Object->Stock = Stock;
-    Object->Font = FontData{SystemFontHeight, SystemFontCharacterWidth, FW_NORMAL, false, false, false,
-                            DEFAULT_CHARSET, "System"};
+    Object->Font = SystemFontDescription();
     Object->PenStyle = PS_SOLID;
     Object->PenWidth = 0;
     Object->Color = 0;

@@ -365,6 +365,7 @@ enum Metrics
     SystemFontHeight = 16,
     SystemFontCharacterWidth = 7
 };
+FontData SystemFontDescription();
 FontData FontOf(HFONT Font); // the system font for null or unknown fonts
 // A new pen, brush, font (the system font's description) or context record.
 GdiObject *NewGdiObject(GdiKind Kind, bool Stock);
