@@ -587,12 +587,13 @@ DWORD WINAPI GetWindowThreadProcessId(HWND Window, LPDWORD ProcessId)
 namespace
 {
 
-std::vector<HWND> SiblingsOf(const WindowRecord &Record)
+// The window and its siblings in order: a child's are its parent's list; a
+// top-level window's are gathered into TopLevel.
+const std::vector<HWND> &SiblingsOf(const WindowRecord &Record, std::vector<HWND> &TopLevel)
 {
     LayerState &Layer = State();
     if (Record.Style & WS_CHILD)
         return FindWindowRecord(Record.Parent)->Children;
-    std::vector<HWND> TopLevel;
     for (auto &Entry : Layer.Windows)
         if (!(Entry.second->Style & WS_CHILD) && Entry.second->Handle != Layer.Desktop)
             TopLevel.push_back(Entry.second->Handle);
@@ -614,7 +615,8 @@ HWND WINAPI GetWindow(HWND Window, UINT Relation)
         return Record->Children.empty() ? nullptr : Record->Children.front();
     if (Relation == GW_OWNER)
         return (Record->Style & WS_CHILD) ? nullptr : Record->Owner;
-    std::vector<HWND> Siblings = SiblingsOf(*Record);
+    std::vector<HWND> TopLevel;
+    const std::vector<HWND> &Siblings = SiblingsOf(*Record, TopLevel);
     auto Here = std::find(Siblings.begin(), Siblings.end(), Window);
     switch (Relation)
     {
