@@ -144,8 +144,7 @@ FontData FontOf(HFONT Font)
     GdiObject *Object = FindGdi(Font);
     if (Object && Object->Kind == GdiFont)
         return Object->Font;
-    return FontData{SystemFontHeight, SystemFontCharacterWidth, FW_NORMAL, false, false, false, DEFAULT_CHARSET,
-                    "System"};
+    return SystemFontDescription();
 }
 
 void PaintControl(HWND Control, UINT ColorMessage, UINT Format)
@@ -357,7 +356,7 @@ HDC WINAPI BeginPaint(HWND Window, LPPAINTSTRUCT Paint)
     if (!WithWindow(Window, [&](WindowRecord &Record) {
             Paint->rcPaint = Record.HasUpdate ? Record.Update : RECT{0, 0, 0, 0};
             Erase = Record.EraseUpdate;
-            Record.HasUpdate = false;
+            SetUpdatePending(Record, false);
             Record.EraseUpdate = false;
         }))
         return nullptr;

@@ -34,6 +34,21 @@ int TotalColumnWidth(const ControlState &Control)
     return Total;
 }
 
+// The column under a horizontal position of the list (-1 for none).
+int ColumnAt(const ControlState &Control, int X)
+{
+    int Column = -1;
+    int Left = 0;
+    for (size_t Index = 0; Index < Control.Columns.size(); ++Index)
+    {
+        int Right = Left + Control.Columns[Index].Width;
+        if (X >= Left && X < Right)
+            Column = (int)Index;
+        Left = Right;
+    }
+    return Column;
+}
+
 // The row and column under a point of the list's client area (-1 for none).
 void HitTestLocked(WindowRecord &Record, POINT Point, int &Row, int &Column, UINT &Flags)
 {
@@ -56,14 +71,7 @@ void HitTestLocked(WindowRecord &Record, POINT Point, int &Row, int &Column, UIN
     if (Point.y < Header || Point.x < 0)
         return;
     int Index = (Point.y - Header) / RowHeight;
-    int Left = 0;
-    for (size_t Which = 0; Which < Record.Control.Columns.size(); ++Which)
-    {
-        int Right = Left + Record.Control.Columns[Which].Width;
-        if (Point.x >= Left && Point.x < Right)
-            Column = (int)Which;
-        Left = Right;
-    }
+    Column = ColumnAt(Record.Control, Point.x);
     if (Index >= (int)Record.Control.Rows.size() || Column < 0)
     {
         Column = -1;
@@ -639,14 +647,7 @@ LRESULT CALLBACK HeaderProcedure(HWND Window, UINT Message, WPARAM WParam, LPARA
         bool Sorts = false;
         WithWindow(List, [&](WindowRecord &Record) {
             Sorts = !(Record.Style & LVS_NOSORTHEADER);
-            int Left = 0;
-            for (size_t Index = 0; Index < Record.Control.Columns.size(); ++Index)
-            {
-                int Right = Left + Record.Control.Columns[Index].Width;
-                if (X >= Left && X < Right)
-                    Column = (int)Index;
-                Left = Right;
-            }
+            Column = ColumnAt(Record.Control, X);
         });
         if (Column >= 0 && Sorts)
         {

@@ -66,10 +66,10 @@ bool OtherLayerThreadRunning(DWORD Self)
 
 bool TakePaint(ThreadQueue &Queue, MSG &Message, HWND Filter, UINT First, UINT Last)
 {
-    for (auto &Entry : State().Windows)
+    for (uintptr_t Handle : State().Unpainted)
     {
-        WindowRecord &Record = *Entry.second;
-        if (Record.ThreadId != Queue.ThreadId || !Record.HasUpdate || !VisibleWithAncestors(Record))
+        WindowRecord &Record = *FindWindowRecord((HWND)Handle);
+        if (Record.ThreadId != Queue.ThreadId || !VisibleWithAncestors(Record))
             continue;
         if (!MatchesFilter(Record.Handle, WM_PAINT, Filter, First, Last))
             continue;
@@ -418,7 +418,7 @@ BOOL WINAPI InvalidateRect(HWND Window, const RECT *Rect, BOOL Erase)
         UnionRect(&Record->Update, &Record->Update, &Area);
     else
         Record->Update = Area;
-    Record->HasUpdate = true;
+    SetUpdatePending(*Record, true);
     Record->EraseUpdate = Record->EraseUpdate || Erase;
     return TRUE;
 }
@@ -433,7 +433,7 @@ BOOL WINAPI ValidateRect(HWND Window, const RECT *Rect)
                             Rect->right >= Record->Update.right && Rect->bottom >= Record->Update.bottom);
     if (Covers)
     {
-        Record->HasUpdate = false;
+        SetUpdatePending(*Record, false);
         Record->EraseUpdate = false;
     }
     return TRUE;

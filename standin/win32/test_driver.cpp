@@ -794,9 +794,7 @@ void SetScreenSize(int Width, int Height)
 
 void ResetLayer()
 {
-    for (HWND Window : TopLevelWindows())
-        if (SameThread(Window) && IsWindow(Window))
-            DestroyWindow(Window);
+    DestroyWindowsOfThisThread();
     ResetDialogs();
     std::unique_lock<std::mutex> Guard = LockState();
     LayerState &Layer = State();

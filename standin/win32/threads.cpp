@@ -30,20 +30,6 @@ std::map<uintptr_t, LayerThread *> &Threads()
 
 uintptr_t NextThreadHandle = 0x80000;
 
-void DestroyWindowsOfThisThread()
-{
-    std::vector<HWND> TopLevel;
-    {
-        std::unique_lock<std::mutex> Guard = LockState();
-        for (auto &Entry : State().Windows)
-            if (Entry.second->ThreadId == CurrentThreadId() && !(Entry.second->Style & WS_CHILD))
-                TopLevel.push_back(Entry.second->Handle);
-    }
-    for (HWND Window : TopLevel)
-        if (IsWindow(Window))
-            DestroyWindow(Window);
-}
-
 void EndThread(LayerThread &Thread, DWORD ExitCode)
 {
     DestroyWindowsOfThisThread();
@@ -70,6 +56,20 @@ LayerThread *FindThreadLocked(HANDLE Handle)
 }
 
 } // namespace
+
+void DestroyWindowsOfThisThread()
+{
+    std::vector<HWND> TopLevel;
+    {
+        std::unique_lock<std::mutex> Guard = LockState();
+        for (auto &Entry : State().Windows)
+            if (Entry.second->ThreadId == CurrentThreadId() && !(Entry.second->Style & WS_CHILD))
+                TopLevel.push_back(Entry.second->Handle);
+    }
+    for (HWND Window : TopLevel)
+        if (IsWindow(Window))
+            DestroyWindow(Window);
+}
 
 bool WaitForLayerThreads(DWORD Milliseconds)
 {

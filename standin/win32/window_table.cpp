@@ -182,6 +182,16 @@ ThreadQueue &CurrentQueue()
     return QueueOf(CurrentThreadId());
 }
 
+void SetUpdatePending(WindowRecord &Record, bool Pending)
+{
+    Record.HasUpdate = Pending;
+    std::set<uintptr_t> &Unpainted = State().Unpainted;
+    if (Pending)
+        Unpainted.insert((uintptr_t)Record.Handle);
+    else
+        Unpainted.erase((uintptr_t)Record.Handle);
+}
+
 bool WithWindow(HWND Window, const std::function<void(WindowRecord &)> &Function)
 {
     std::unique_lock<std::mutex> Guard = LockState();
@@ -316,13 +326,18 @@ int CompareTextIgnoringCase(const std::string &A, const std::string &B)
     return (int)A.size() - (int)B.size();
 }
 
+FontData SystemFontDescription()
+{
+    return FontData{SystemFontHeight, SystemFontCharacterWidth, FW_NORMAL, false, false, false, DEFAULT_CHARSET,
+                    "System"};
+}
+
 GdiObject *NewGdiObject(GdiKind Kind, bool Stock)
 {
     GdiObject *Object = new GdiObject();
     Object->Kind = Kind;
     Object->Stock = Stock;
-    Object->Font = FontData{SystemFontHeight, SystemFontCharacterWidth, FW_NORMAL, false, false, false,
-                            DEFAULT_CHARSET, "System"};
+    Object->Font = SystemFontDescription();
     Object->PenStyle = PS_SOLID;
     Object->PenWidth = 0;
     Object->Color = 0;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,7 @@ struct WindowRecord
     std::vector<std::pair<ATOM, HANDLE>> Properties;
     HFONT Font = nullptr;
     ScrollBarState Scroll[2];
-    bool HasUpdate = false;
+    bool HasUpdate = false; // written only through SetUpdatePending
     bool EraseUpdate = false;
     RECT Update = {0, 0, 0, 0};
     HDC OwnContext = nullptr;
@@ -250,6 +251,7 @@ struct LayerState
 {
     std::mutex Lock;
     std::map<uintptr_t, WindowRecord *> Windows;
+    std::set<uintptr_t> Unpainted; // the windows with an update region, in handle order
     uintptr_t NextWindowHandle = 0x10000;
     std::vector<WindowClass *> Classes;
     std::map<std::string, ATOM> AtomsByName;
@@ -312,6 +314,9 @@ LRESULT CallProcedure(WNDPROC Procedure, HWND Window, UINT Message, WPARAM WPara
 // (messages.cpp). RunActions lets queued user actions run when the queue is
 // empty; Wait blocks until something arrives.
 bool TakeMessage(MSG &Message, HWND Filter, UINT First, UINT Last, bool Remove, bool RunActions, bool Wait);
+// Sets whether the window has an update region, keeping the list of windows
+// to paint; the lock is held.
+void SetUpdatePending(WindowRecord &Record, bool Pending);
 // Marks the window's whole client area (and, with Children, its
 // descendants') for repainting; the lock is held.
 void InvalidateLocked(WindowRecord &Record, bool Children);
@@ -360,6 +365,7 @@ enum Metrics
     SystemFontHeight = 16,
     SystemFontCharacterWidth = 7
 };
+FontData SystemFontDescription();
 FontData FontOf(HFONT Font); // the system font for null or unknown fonts
 // A new pen, brush, font (the system font's description) or context record.
 GdiObject *NewGdiObject(GdiKind Kind, bool Stock);
@@ -375,6 +381,10 @@ void SetLastErrorOfThread(DWORD Error);
 // BM_CLICK and logs it; false
 // when a responder is installed or no window can be answered. Lock not held.
 bool AnswerWaitingWindow();
+
+// Destroys the calling thread's top-level windows (and with them their
+// children and owned windows). Lock not held.
+void DestroyWindowsOfThisThread();
 
 // Reset hooks of the parts of the layer that keep state of their own.
 void ResetDialogs();

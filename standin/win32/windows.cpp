@@ -170,6 +170,7 @@ void ReleaseRecordLocked(HWND Window)
         Queue.Active = nullptr;
     if (Layer.Capture == Window)
         Layer.Capture = nullptr;
+    SetUpdatePending(*Record, false);
     if (Record->OwnContext)
     {
         delete FindGdi(Record->OwnContext);
@@ -243,7 +244,7 @@ void InvalidateLocked(WindowRecord &Record, bool Children)
 {
     RECT Client = ClientRectOf(Record);
     Record.Update = {0, 0, Client.right - Client.left, Client.bottom - Client.top};
-    Record.HasUpdate = Record.Update.right > 0 && Record.Update.bottom > 0;
+    SetUpdatePending(Record, Record.Update.right > 0 && Record.Update.bottom > 0);
     Record.EraseUpdate = Record.HasUpdate;
     if (!Children)
         return;
@@ -586,12 +587,13 @@ DWORD WINAPI GetWindowThreadProcessId(HWND Window, LPDWORD ProcessId)
 namespace
 {
 
-std::vector<HWND> SiblingsOf(const WindowRecord &Record)
+// The window and its siblings in order: a child's are its parent's list; a
+// top-level window's are gathered into TopLevel.
+const std::vector<HWND> &SiblingsOf(const WindowRecord &Record, std::vector<HWND> &TopLevel)
 {
     LayerState &Layer = State();
     if (Record.Style & WS_CHILD)
         return FindWindowRecord(Record.Parent)->Children;
-    std::vector<HWND> TopLevel;
     for (auto &Entry : Layer.Windows)
         if (!(Entry.second->Style & WS_CHILD) && Entry.second->Handle != Layer.Desktop)
             TopLevel.push_back(Entry.second->Handle);
@@ -613,7 +615,8 @@ HWND WINAPI GetWindow(HWND Window, UINT Relation)
         return Record->Children.empty() ? nullptr : Record->Children.front();
     if (Relation == GW_OWNER)
         return (Record->Style & WS_CHILD) ? nullptr : Record->Owner;
-    std::vector<HWND> Siblings = SiblingsOf(*Record);
+    std::vector<HWND> TopLevel;
+    const std::vector<HWND> &Siblings = SiblingsOf(*Record, TopLevel);
     auto Here = std::find(Siblings.begin(), Siblings.end(), Window);
     switch (Relation)
     {
