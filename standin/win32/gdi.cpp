@@ -75,11 +75,20 @@ PaintRecord BaseRecord(const ContextData &Context, PaintCall Call)
     return Record;
 }
 
+// The layer also runs inside the plug-ins, where nothing reads or clears the
+// records: keep only the most recent ones, so a long export that refreshes its
+// progress window does not grow without bound.
+const size_t MaxPaintRecordsPerWindow = 65536;
+
 void StoreLocked(const ContextData &Context, PaintRecord &&Record)
 {
     WindowRecord *Window = FindWindowRecord(Context.Window);
-    if (Window)
-        Window->Painting.push_back(std::move(Record));
+    if (!Window)
+        return;
+    if (Window->Painting.size() >= MaxPaintRecordsPerWindow)
+        Window->Painting.erase(Window->Painting.begin(),
+                               Window->Painting.begin() + MaxPaintRecordsPerWindow / 2);
+    Window->Painting.push_back(std::move(Record));
 }
 
 int TextWidth(const FontData &Font, const char *Text, size_t Length)

@@ -200,6 +200,8 @@ struct PaintRecord
     HFONT Font;
     std::vector<POINT> Points;
 };
+// The window's recorded drawing calls, oldest first; a window keeps at most
+// its most recent 65536 (older halves are dropped as it grows past that).
 std::vector<PaintRecord> PaintRecords(HWND Window);
 void ClearPaintRecords(HWND Window);
 

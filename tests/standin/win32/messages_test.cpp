@@ -130,6 +130,21 @@ TEST_F(Messages, InvalidatedWindowsGetOnePaintAndBeginPaintValidates)
     EXPECT_EQ("Hi", Records[1].Text);
 }
 
+TEST_F(Messages, PaintRecordsKeepOnlyTheMostRecentCalls)
+{
+    HWND Window = Frame();
+    standin::ClearPaintRecords(Window);
+    HDC Context = GetDC(Window);
+    for (int Call = 0; Call < 70000; ++Call)
+        TextOutA(Context, 0, 0, Call == 69999 ? "last" : "x", Call == 69999 ? 4 : 1);
+    ReleaseDC(Window, Context);
+    std::vector<standin::PaintRecord> Records = standin::PaintRecords(Window);
+    EXPECT_LE(Records.size(), 65536u);
+    EXPECT_GT(Records.size(), 32768u);
+    ASSERT_FALSE(Records.empty());
+    EXPECT_EQ("last", Records.back().Text);
+}
+
 TEST_F(Messages, TextMetricsAreFixedPerFont)
 {
     HWND Window = Frame();
