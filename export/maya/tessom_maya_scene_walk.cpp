@@ -207,14 +207,8 @@ void CollectUpstreamTransforms(const SceneWalk &Walk, const MDagPath &Path)
 
 bool IsExportableAttributeName(const char *Name)
 {
-    for (const char *At = Name; *At; ++At)
-    {
-        if (At[0] == '[' && At[1] == '-')
-        {
-            return false;
-        }
-    }
-    return !StringBeginsWithLowercase(Name, "instObjGroups") && !StringBeginsWithLowercase(Name, "compInstObjGroups");
+    return !FindLowercaseSubstring(Name, "[-") && !StringBeginsWithLowercase(Name, "instObjGroups") &&
+           !StringBeginsWithLowercase(Name, "compInstObjGroups");
 }
 
 void CollectDynamicAttribute(const SceneWalk &Walk, ToolBoneEntry *Bone, const MObject &Node,
