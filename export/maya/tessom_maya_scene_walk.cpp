@@ -214,21 +214,23 @@ bool IsExportableAttributeName(const char *Name)
 void CollectDynamicAttribute(const SceneWalk &Walk, ToolBoneEntry *Bone, const MObject &Node,
                              const MString &NodeName, const MObject &Attribute)
 {
+    // Most attributes are static: they are passed over before their plug is
+    // made and its name and connections are read.
+    MStatus Status;
+    MFnAttribute Function(Attribute, &Status);
+    if (!Status || !Function.isDynamic())
+    {
+        return;
+    }
     MPlug Plug(Node, Attribute);
-    MString PlugName = Plug.name();
     MPlugArray Sources;
     if (Plug.connectedTo(Sources, true, false) && Sources.length() > 0 &&
         FindMaterialEntry(Walk.Context, Sources[0].node()))
     {
         return;
     }
+    MString PlugName = Plug.name();
     if (!IsExportableAttributeName(SkipNodeNamePrefix(PlugName.asChar(), NodeName.asChar())))
-    {
-        return;
-    }
-    MStatus Status;
-    MFnAttribute Function(Attribute, &Status);
-    if (!Status || !Function.isDynamic())
     {
         return;
     }
