@@ -30,12 +30,7 @@ void *LookUp(PointerHash *Table, const MObject &Node)
 // table out of memory (logged) leaves the node unrecorded.
 void Record(PointerHash *Table, const MObject &Node, void *Entry)
 {
-    bool32 Added = false;
-    void **Slot = PointerHashFindOrAdd(Table, MayaNodeKey(Node), &Added);
-    if (Slot)
-    {
-        *Slot = Entry;
-    }
+    PointerHashAssign(Table, MayaNodeKey(Node), Entry);
 }
 
 // The plug's value read as Number at the current time, as one float.

@@ -207,34 +207,30 @@ void CollectUpstreamTransforms(const SceneWalk &Walk, const MDagPath &Path)
 
 bool IsExportableAttributeName(const char *Name)
 {
-    for (const char *At = Name; *At; ++At)
-    {
-        if (At[0] == '[' && At[1] == '-')
-        {
-            return false;
-        }
-    }
-    return !StringBeginsWithLowercase(Name, "instObjGroups") && !StringBeginsWithLowercase(Name, "compInstObjGroups");
+    return !FindLowercaseSubstring(Name, "[-") && !StringBeginsWithLowercase(Name, "instObjGroups") &&
+           !StringBeginsWithLowercase(Name, "compInstObjGroups");
 }
 
 void CollectDynamicAttribute(const SceneWalk &Walk, ToolBoneEntry *Bone, const MObject &Node,
                              const MString &NodeName, const MObject &Attribute)
 {
+    // Most attributes are static: they are passed over before their plug is
+    // made and its name and connections are read.
+    MStatus Status;
+    MFnAttribute Function(Attribute, &Status);
+    if (!Status || !Function.isDynamic())
+    {
+        return;
+    }
     MPlug Plug(Node, Attribute);
-    MString PlugName = Plug.name();
     MPlugArray Sources;
     if (Plug.connectedTo(Sources, true, false) && Sources.length() > 0 &&
         FindMaterialEntry(Walk.Context, Sources[0].node()))
     {
         return;
     }
+    MString PlugName = Plug.name();
     if (!IsExportableAttributeName(SkipNodeNamePrefix(PlugName.asChar(), NodeName.asChar())))
-    {
-        return;
-    }
-    MStatus Status;
-    MFnAttribute Function(Attribute, &Status);
-    if (!Status || !Function.isDynamic())
     {
         return;
     }

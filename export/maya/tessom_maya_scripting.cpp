@@ -46,24 +46,6 @@ MStatus RunInLeakCheck(const Work &Run)
     return Status;
 }
 
-// The first command argument of a command whose syntax takes one string;
-// false (with the parser's status) when the arguments do not parse.
-bool ParseStringArgument(const MSyntax &Syntax, const MArgList &Arguments, MStatus &Status, MString &Value,
-                         MArgDatabase *Database = nullptr)
-{
-    MArgDatabase Parsed(Syntax, Arguments, &Status);
-    if (!Status)
-    {
-        return false;
-    }
-    Parsed.getCommandArgument(0, Value);
-    if (Database)
-    {
-        *Database = Parsed;
-    }
-    return true;
-}
-
 MSyntax StringArgumentSyntax()
 {
     MSyntax Syntax;
@@ -256,9 +238,11 @@ template <StringArgumentWork *Work>
 MStatus WithStringArgument(const MSyntax &Syntax, const MArgList &Arguments)
 {
     MStatus Status;
-    MString Argument;
-    if (ParseStringArgument(Syntax, Arguments, Status, Argument))
+    MArgDatabase Database(Syntax, Arguments, &Status);
+    if (Status)
     {
+        MString Argument;
+        Database.getCommandArgument(0, Argument);
         Work(Argument, Status);
     }
     return Status;
@@ -288,12 +272,13 @@ MSyntax ExportSyntax()
 MStatus ExportScene(const MSyntax &Syntax, const MArgList &Arguments)
 {
     MStatus Status;
-    MArgDatabase Database;
-    MString File;
-    if (!ParseStringArgument(Syntax, Arguments, Status, File, &Database))
+    MArgDatabase Database(Syntax, Arguments, &Status);
+    if (!Status)
     {
         return Status;
     }
+    MString File;
+    Database.getCommandArgument(0, File);
     bool SelectionOnly = false;
     bool ShowInterface = false;
     if (Database.isFlagSet("s"))

@@ -40,26 +40,19 @@ void ExpectFileInformation(const FileInfo *Info, int32 Major, int32 Minor, const
 }
 
 // Through the plug-in loaded into the host, as Maya's export dialog does it.
-class TranslatorTest : public MayaTestScene
+class TranslatorTest : public MayaPluginTestScene
 {
 protected:
-    void SetUp() override
-    {
-        MayaTestScene::SetUp();
-        ASSERT_TRUE(LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN, &PluginName)) << Output();
-    }
+    TranslatorTest() : MayaPluginTestScene(TESSOM_MAYA6_0_PLUGIN) {}
     void TearDown() override
     {
-        ResetMayaScene();
-        EXPECT_TRUE(UnloadMayaPlugin(PluginName)) << Output();
+        MayaPluginTestScene::TearDown();
         SetMayaApiVersion(MAYA_API_VERSION);
-        MayaTestScene::TearDown();
     }
     std::string ExportAll(const std::string &Path)
     {
         return Mel("file -exportAll -type \"Tessom\" \"" + Path + "\"");
     }
-    std::string PluginName;
 };
 
 TEST_F(TranslatorTest, TheSceneIsWrittenWithItsFileInformationAndAlikeEveryTime)
