@@ -255,10 +255,7 @@ static void WriteTavik0ContentHeader(Tavik0Coder *Coder)
     {
         Lengths[Index] = GetArithModelUniqueCount(Tavik0LengthModel(State, Index)) + 1;
     }
-    uint32 *Header = EndCompressedContent(&Coder->Block);
-    Header[0] = (Tavik0Window << 9) + 256;
-    Header[1] = (Literal < 256 ? Literal : 256) + ((High < Tavik0Window ? High : Tavik0Window) << 9);
-    Header[2] = PackLengthModelSizes(Lengths);
+    EndCompressedContent(&Coder->Block, Tavik0Window, Literal, High, Lengths);
 }
 
 bool32 Tavik0CompressBlock(Tavik0Coder *Coder, uint32 Size, const uint8 *Data)

@@ -290,10 +290,7 @@ static void WriteTavik1ContentHeader(Tavik1Coder *Coder)
     {
         Lengths[Index] = GetRangeModelUniqueCount(Tavik1LengthModel(State, Index)) + 1;
     }
-    uint32 *Header = EndCompressedContent(&Coder->Block);
-    Header[0] = (Tavik1Window << 9) + 256;
-    Header[1] = (Literal < 256 ? Literal : 256) + ((High < Tavik1Window ? High : Tavik1Window) << 9);
-    Header[2] = PackLengthModelSizes(Lengths);
+    EndCompressedContent(&Coder->Block, Tavik1Window, Literal, High, Lengths);
 }
 
 bool32 Tavik1CompressBlock(Tavik1Coder *Coder, uint32 Size, const uint8 *Data)
