@@ -381,6 +381,25 @@ struct CoderOwner
     void *Coder;
 };
 
+// One block of the one content of Size bytes at Input (padded), through the
+// file compressor's link to the codec; gives the stored size.
+uint32 CompressOneContent(int32 Type, uint32 Size, const uint8 *Input)
+{
+    CoderOwner *Owner = nullptr;
+    PlanFileCodec(Type, MultiAllocPointer(&Owner, sizeof(CoderOwner)), offsetof(CoderOwner, Coder), Size, 1);
+    if (!EndMultiAlloc(__FILE__, __LINE__))
+    {
+        abort();
+    }
+    StartFileCodec(Type, Owner->Coder, 1);
+    CompressFileCodecBlock(Type, Owner->Coder, Size, Input);
+    const uint8 *Stored;
+    uint32 StoredSize = FinishFileCodec(Type, Owner->Coder, &Stored);
+    ReleaseFileCodec(Type, Owner->Coder);
+    TessomDeallocate(Owner);
+    return StoredSize;
+}
+
 // Like the peers, Tavik codes every non-empty content apart: one block of
 // one content each (its 12-byte header included in the size), through the
 // file compressor's link to the codec.
@@ -405,19 +424,8 @@ void RunTavik(benchmark::State &State, int32 Type)
         memset(PerKind, 0, sizeof PerKind);
         for (size_t Index = 0; Index < Contents.size(); ++Index)
         {
-            uint32 Size = (uint32)Contents[Index]->Data.size();
-            CoderOwner *Owner = nullptr;
-            PlanFileCodec(Type, MultiAllocPointer(&Owner, sizeof(CoderOwner)), offsetof(CoderOwner, Coder), Size, 1);
-            if (!EndMultiAlloc(__FILE__, __LINE__))
-            {
-                abort();
-            }
-            StartFileCodec(Type, Owner->Coder, 1);
-            CompressFileCodecBlock(Type, Owner->Coder, Size, Inputs[Index].data());
-            const uint8 *Stored;
-            PerKind[Contents[Index]->Kind] += FinishFileCodec(Type, Owner->Coder, &Stored);
-            ReleaseFileCodec(Type, Owner->Coder);
-            TessomDeallocate(Owner);
+            PerKind[Contents[Index]->Kind] +=
+                CompressOneContent(Type, (uint32)Contents[Index]->Data.size(), Inputs[Index].data());
         }
     }
     Report(State, PerKind);
@@ -460,18 +468,7 @@ void BM_TavikCommonKey(benchmark::State &State)
     uint32 Stored = 0;
     for (auto _ : State)
     {
-        CoderOwner *Owner = nullptr;
-        PlanFileCodec(Type, MultiAllocPointer(&Owner, sizeof(CoderOwner)), offsetof(CoderOwner, Coder), Size, 1);
-        if (!EndMultiAlloc(__FILE__, __LINE__))
-        {
-            abort();
-        }
-        StartFileCodec(Type, Owner->Coder, 1);
-        CompressFileCodecBlock(Type, Owner->Coder, Size, Input.data());
-        const uint8 *Block;
-        Stored = FinishFileCodec(Type, Owner->Coder, &Block);
-        ReleaseFileCodec(Type, Owner->Coder);
-        TessomDeallocate(Owner);
+        Stored = CompressOneContent(Type, Size, Input.data());
     }
     State.counters["out_bytes"] = Stored;
     State.SetBytesProcessed((int64_t)Size * State.iterations());

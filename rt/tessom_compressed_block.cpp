@@ -36,9 +36,13 @@ bool32 BeginCompressedContent(CompressedBlock *Block)
     return false;
 }
 
-uint32 *EndCompressedContent(CompressedBlock *Block)
+void EndCompressedContent(CompressedBlock *Block, uint32 Window, uint32 LiteralSize, uint32 DistHighSize,
+                          const uint32 LengthSizes[65])
 {
-    return (uint32 *)Block->Output.Buffer + CompressedContentHeaderWords * Block->ContentIndex++;
+    uint32 *Header = (uint32 *)Block->Output.Buffer + CompressedContentHeaderWords * Block->ContentIndex++;
+    Header[0] = (Window << 9) + 256;
+    Header[1] = (LiteralSize < 256 ? LiteralSize : 256) + ((DistHighSize < Window ? DistHighSize : Window) << 9);
+    Header[2] = PackLengthModelSizes(LengthSizes);
 }
 
 bool32 EnsureCompressedBlockRoom(CompressedBlock *Block, uint32 Used, uint32 Needed)

@@ -39,8 +39,11 @@ uint8 *StartCompressedBlock(CompressedBlock *Block, int32 ContentCount);
 // or after a failure) logs, marks the block failed and gives false.
 bool32 BeginCompressedContent(CompressedBlock *Block);
 
-// The three header words of the content just coded; moves on to the next.
-uint32 *EndCompressedContent(CompressedBlock *Block);
+// Fills the header of the content just coded and moves on to the next: the
+// window, the literal and distance-high model sizes (cut to 256 and to the
+// window) and the packed sizes of the 65 length models.
+void EndCompressedContent(CompressedBlock *Block, uint32 Window, uint32 LiteralSize, uint32 DistHighSize,
+                          const uint32 LengthSizes[65]);
 
 // EnsureCompressedOutputRoom for the block's output; a failure marks the
 // block failed.

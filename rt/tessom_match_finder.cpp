@@ -46,6 +46,7 @@ void InitMatchWindow(MatchWindow *Window, void *Memory, uint32 WindowSize, const
     Window->RunLength = 0;
     Window->SkipCount = 0;
     Window->ContentEnd = Content + Size;
+    Window->LookAheadPosition = -1;
     // Positions take nodes in ring order, at most one each, and an eviction
     // looks one node ahead: nothing beyond Size + 1 nodes is ever touched.
     uint32 Reach = Size < WindowSize ? Size + 1 : WindowSize;
@@ -365,5 +366,37 @@ void FindBestMatch(MatchWindow *Window, const uint8 *P, uint32 N, real64 StartCo
     if (Match->Length <= 2 && N >= 2)
     {
         SearchMatchChain(&Search, MatchChain2, 2);
+    }
+}
+
+void FindMatchAt(MatchWindow *Window, uint32 Position, const uint8 *P, uint32 N, real64 StartCost,
+                 MatchCostFunction *Cost, void *CostContext, LzMatch *Match)
+{
+    if (Window->LookAheadPosition == (int32)Position)
+    {
+        *Match = Window->LookAhead;
+        Window->LookAheadPosition = -1;
+        return;
+    }
+    if (Position == 0)
+    {
+        Window->RunLength = CountByteRun(P, N);
+    }
+    FindBestMatch(Window, P, N, StartCost, Cost, CostContext, Match);
+}
+
+const LzMatch *LookAheadMatch(MatchWindow *Window, uint32 Position, const uint8 *P, uint32 N, real64 StartCost,
+                              MatchCostFunction *Cost, void *CostContext)
+{
+    Window->LookAheadPosition = (int32)Position;
+    FindBestMatch(Window, P, N, StartCost, Cost, CostContext, &Window->LookAhead);
+    return &Window->LookAhead;
+}
+
+void InsertMatchedPositions(MatchWindow *Window, const uint8 *P, uint32 N, uint32 Length)
+{
+    for (uint32 Index = 1; Index < Length && N - Index > 2; ++Index)
+    {
+        InsertMatchPositions(Window, P + Index, N - Index);
     }
 }

@@ -33,6 +33,14 @@ struct MatchNode
     MatchNode *Prev[MatchChainCount]; // newer nodes
 };
 
+struct LzMatch
+{
+    uint32 Length; // 0 when there is none; always a length a code stands for
+    uint32 Code;   // length code, Length - 2 up to 59
+    const uint8 *Source;
+    real64 Cost;
+};
+
 struct MatchWindow
 {
     MatchNode **Heads[MatchChainCount];
@@ -43,14 +51,8 @@ struct MatchWindow
     uint32 RunLength; // run at the position being coded
     uint32 SkipCount; // positions inside a run that take no node
     const uint8 *ContentEnd;
-};
-
-struct LzMatch
-{
-    uint32 Length; // 0 when there is none; always a length a code stands for
-    uint32 Code;   // length code, Length - 2 up to 59
-    const uint8 *Source;
-    real64 Cost;
+    int32 LookAheadPosition; // where LookAhead was found; -1 when none is kept
+    LzMatch LookAhead;
 };
 
 // Cost of coding a match of length code Code (Length bytes) at distance
@@ -85,5 +87,21 @@ void InsertMatchPositions(MatchWindow *Window, const uint8 *P, uint32 N);
 // StartCost; Length 0 when none does.
 void FindBestMatch(MatchWindow *Window, const uint8 *P, uint32 N, real64 StartCost, MatchCostFunction *Cost,
                    void *CostContext, LzMatch *Match);
+
+// The match a parser weighs at P, Position bytes into the content: the one
+// LookAheadMatch kept for Position (used up), else FindBestMatch (the
+// content's first position measures its leading run first).
+void FindMatchAt(MatchWindow *Window, uint32 Position, const uint8 *P, uint32 N, real64 StartCost,
+                 MatchCostFunction *Cost, void *CostContext, LzMatch *Match);
+
+// FindBestMatch at P, Position bytes into the content, kept for the step
+// that reaches Position; returns the kept match.
+const LzMatch *LookAheadMatch(MatchWindow *Window, uint32 Position, const uint8 *P, uint32 N, real64 StartCost,
+                              MatchCostFunction *Cost, void *CostContext);
+
+// Enters the positions after P that a coded match of Length bytes covers,
+// while more than 2 bytes remain at each (P itself is entered before the
+// match is chosen).
+void InsertMatchedPositions(MatchWindow *Window, const uint8 *P, uint32 N, uint32 Length);
 
 #endif

@@ -14,8 +14,7 @@ enum
     Tavik0FixedFieldBytes = 360,
     // Bits one token can add: six coding steps of at most eighteen bits each,
     // with room to spare (deferred bits are counted apart).
-    Tavik0TokenBytes = 64,
-    Tavik0NoCachedMatch = -1
+    Tavik0TokenBytes = 64
 };
 
 struct Tavik0Compressor
@@ -35,8 +34,6 @@ struct Tavik0Compressor
     uint32 Position; // bytes coded in this content
     uint32 DistHighAlphabet;
     uint32 Context; // the previous token's length symbol
-    int32 CachedPosition;
-    LzMatch Cached; // look-ahead match at CachedPosition
 };
 static_assert(sizeof(Tavik0Compressor) <= Tavik0FixedFieldBytes, "fixed fields fit their planned size");
 
@@ -95,7 +92,6 @@ static void InitTavik0Compressor(Tavik0Compressor *State, uint16 *SymbolMap, uin
     State->Data = Data;
     State->Position = 0;
     State->Context = 0;
-    State->CachedPosition = Tavik0NoCachedMatch;
     UpdateTavik0Alphabet(State);
 }
 
@@ -164,16 +160,15 @@ static bool Tavik0PrefersLiteral(Tavik0Compressor *State, const uint8 *P, uint32
         return true;
     }
 
-    State->CachedPosition = (int32)State->Position + 1;
-    FindBestMatch(&State->Match, P + 1, N - 1, Tavik0ByteCost(State, P[1]) + FlagCost, Tavik0MatchCost, State,
-                  &State->Cached);
-    if (State->Cached.Length <= 1)
+    const LzMatch *Ahead = LookAheadMatch(&State->Match, State->Position + 1, P + 1, N - 1,
+                                          Tavik0ByteCost(State, P[1]) + FlagCost, Tavik0MatchCost, State);
+    if (Ahead->Length <= 1)
     {
         return false;
     }
-    uint32 D2 = (uint32)(P + 1 - State->Cached.Source - 1);
-    real64 Cost2 = LiteralCost + Tavik0MatchSum(State, 0, State->Cached.Code, D2);
-    return Match->Length / MatchCost < (State->Cached.Length + 1) / Cost2;
+    uint32 D2 = (uint32)(P + 1 - Ahead->Source - 1);
+    real64 Cost2 = LiteralCost + Tavik0MatchSum(State, 0, Ahead->Code, D2);
+    return Match->Length / MatchCost < (Ahead->Length + 1) / Cost2;
 }
 
 static uint32 Tavik0CodeLiteral(Tavik0Compressor *State, ArithEncoder *Encoder, const uint8 *P)
@@ -197,10 +192,7 @@ static uint32 Tavik0CodeMatch(Tavik0Compressor *State, ArithEncoder *Encoder, co
     State->Context = Match->Code + 1;
     State->Position += Length;
     UpdateTavik0Alphabet(State);
-    for (uint32 Index = 1; Index < Length && N - Index > 2; ++Index)
-    {
-        InsertMatchPositions(&State->Match, P + Index, N - Index);
-    }
+    InsertMatchedPositions(&State->Match, P, N, Length);
     return Length;
 }
 
@@ -209,19 +201,7 @@ static uint32 Tavik0EncodeStep(Tavik0Compressor *State, ArithEncoder *Encoder, c
     real64 FlagCost = Tavik0SymbolCost(Tavik0LengthModel(State, State->Context), 0, Tavik0LengthAlphabet);
     real64 LiteralCost = Tavik0ByteCost(State, P[0]) + FlagCost;
     LzMatch Match;
-    if (State->CachedPosition == (int32)State->Position)
-    {
-        Match = State->Cached;
-        State->CachedPosition = Tavik0NoCachedMatch;
-    }
-    else
-    {
-        if (State->Position == 0)
-        {
-            State->Match.RunLength = CountByteRun(P, N);
-        }
-        FindBestMatch(&State->Match, P, N, LiteralCost, Tavik0MatchCost, State, &Match);
-    }
+    FindMatchAt(&State->Match, State->Position, P, N, LiteralCost, Tavik0MatchCost, State, &Match);
     InsertMatchPositions(&State->Match, P, N);
 
     if (Match.Length < 2 ||
@@ -275,10 +255,7 @@ static void WriteTavik0ContentHeader(Tavik0Coder *Coder)
     {
         Lengths[Index] = GetArithModelUniqueCount(Tavik0LengthModel(State, Index)) + 1;
     }
-    uint32 *Header = EndCompressedContent(&Coder->Block);
-    Header[0] = (Tavik0Window << 9) + 256;
-    Header[1] = (Literal < 256 ? Literal : 256) + ((High < Tavik0Window ? High : Tavik0Window) << 9);
-    Header[2] = PackLengthModelSizes(Lengths);
+    EndCompressedContent(&Coder->Block, Tavik0Window, Literal, High, Lengths);
 }
 
 bool32 Tavik0CompressBlock(Tavik0Coder *Coder, uint32 Size, const uint8 *Data)

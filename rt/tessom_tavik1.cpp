@@ -15,8 +15,7 @@ enum
     Tavik1FixedFieldBytes = 1408,
     // Bytes one token can add to the stream: twelve coding steps of at most
     // three bytes each, with room to spare (held-back bytes are counted apart).
-    Tavik1TokenBytes = 64,
-    Tavik1NoCachedMatch = -1
+    Tavik1TokenBytes = 64
 };
 
 struct Tavik1Compressor
@@ -41,8 +40,6 @@ struct Tavik1Compressor
     uint32 DistHighAlphabet;
     uint32 DistMidAlphabet;
     uint32 Context; // the previous token's length symbol
-    int32 CachedPosition;
-    LzMatch Cached; // look-ahead match at CachedPosition
 };
 static_assert(sizeof(Tavik1Compressor) <= Tavik1FixedFieldBytes, "fixed fields fit their planned size");
 
@@ -125,7 +122,6 @@ static void InitTavik1Compressor(Tavik1Compressor *State, uint16 *SymbolMap, uin
     State->Data = Data;
     State->Position = 0;
     State->Context = 0;
-    State->CachedPosition = Tavik1NoCachedMatch;
     UpdateTavik1Alphabets(State);
 }
 
@@ -193,18 +189,17 @@ static bool Tavik1PrefersLiteral(Tavik1Compressor *State, const uint8 *P, uint32
         return true;
     }
 
-    State->CachedPosition = (int32)Position + 1;
-    FindBestMatch(&State->Match, P + 1, N - 1, Log2(Tavik1LiteralCost(State, Position + 1, FlagCost)),
-                  Tavik1MatchCost, State, &State->Cached);
-    if (State->Cached.Length <= 1)
+    const LzMatch *Ahead = LookAheadMatch(&State->Match, Position + 1, P + 1, N - 1,
+                                          Log2(Tavik1LiteralCost(State, Position + 1, FlagCost)), Tavik1MatchCost,
+                                          State);
+    if (Ahead->Length <= 1)
     {
         return false;
     }
-    real32 Cost2 = EstimateRangeSymbolCost(Tavik1LengthModel(State, 0), State->Cached.Code + 1,
-                                           Tavik1LengthAlphabet) *
+    real32 Cost2 = EstimateRangeSymbolCost(Tavik1LengthModel(State, 0), Ahead->Code + 1, Tavik1LengthAlphabet) *
                    LiteralCost;
     Cost2 = Tavik1DistanceCost(State, Cost2, D);
-    return Match->Length / Log2(MatchCost) < (State->Cached.Length + 1) / Log2(Cost2);
+    return Match->Length / Log2(MatchCost) < (Ahead->Length + 1) / Log2(Cost2);
 }
 
 static uint32 Tavik1CodeLiteral(Tavik1Compressor *State, RangeEncoder *Encoder, const uint8 *P)
@@ -230,10 +225,7 @@ static uint32 Tavik1CodeMatch(Tavik1Compressor *State, RangeEncoder *Encoder, co
     State->Context = Match->Code + 1;
     State->Position += Length;
     UpdateTavik1Alphabets(State);
-    for (uint32 Index = 1; Index < Length && N - Index > 2; ++Index)
-    {
-        InsertMatchPositions(&State->Match, P + Index, N - Index);
-    }
+    InsertMatchedPositions(&State->Match, P, N, Length);
     return Length;
 }
 
@@ -243,19 +235,7 @@ static uint32 Tavik1EncodeStep(Tavik1Compressor *State, RangeEncoder *Encoder, c
     real32 FlagCost = EstimateRangeSymbolCost(Tavik1LengthModel(State, State->Context), 0, Tavik1LengthAlphabet);
     real32 LiteralCost = Tavik1LiteralCost(State, State->Position, FlagCost);
     LzMatch Match;
-    if (State->CachedPosition == (int32)State->Position)
-    {
-        Match = State->Cached;
-        State->CachedPosition = Tavik1NoCachedMatch;
-    }
-    else
-    {
-        if (State->Position == 0)
-        {
-            State->Match.RunLength = CountByteRun(P, N);
-        }
-        FindBestMatch(&State->Match, P, N, Log2(LiteralCost), Tavik1MatchCost, State, &Match);
-    }
+    FindMatchAt(&State->Match, State->Position, P, N, Log2(LiteralCost), Tavik1MatchCost, State, &Match);
     InsertMatchPositions(&State->Match, P, N);
 
     if (Match.Length < 2 ||
@@ -310,10 +290,7 @@ static void WriteTavik1ContentHeader(Tavik1Coder *Coder)
     {
         Lengths[Index] = GetRangeModelUniqueCount(Tavik1LengthModel(State, Index)) + 1;
     }
-    uint32 *Header = EndCompressedContent(&Coder->Block);
-    Header[0] = (Tavik1Window << 9) + 256;
-    Header[1] = (Literal < 256 ? Literal : 256) + ((High < Tavik1Window ? High : Tavik1Window) << 9);
-    Header[2] = PackLengthModelSizes(Lengths);
+    EndCompressedContent(&Coder->Block, Tavik1Window, Literal, High, Lengths);
 }
 
 bool32 Tavik1CompressBlock(Tavik1Coder *Coder, uint32 Size, const uint8 *Data)

@@ -5,6 +5,7 @@
 // scene and collects the script output instead of printing it.
 
 #include "standin/maya/maya_host.h"
+#include "tests/support/scratch_directory.h"
 
 #include <maya/MDagPath.h>
 #include <maya/MFnDependencyNode.h>
@@ -13,11 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 class MayaTestScene : public ::testing::Test
@@ -38,29 +35,18 @@ protected:
     {
         ResetMayaScene();
         SetMayaMessageSink(nullptr, nullptr);
-        for (const std::string &File : TemporaryFiles)
-            std::remove(File.c_str());
     }
 
     // A file name of this test's own, removed when the test ends.
-    std::string TemporaryFile(const std::string &Name)
-    {
-        const ::testing::TestInfo *Test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string Path = ::testing::TempDir() + "tessom_" + Test->test_suite_name() + "_" + Test->name() + "_" +
-                           std::to_string(getpid()) + "_" + Name;
-        TemporaryFiles.push_back(Path);
-        return Path;
-    }
+    std::string TemporaryFile(const std::string &Name) const { return Scratch.File(Name); }
     static std::string ReadFile(const std::string &Path)
     {
-        std::ifstream In(Path, std::ios::binary);
-        std::ostringstream Text;
-        Text << In.rdbuf();
-        return Text.str();
+        std::vector<unsigned char> Bytes = ReadWholeFile(Path);
+        return std::string(Bytes.begin(), Bytes.end());
     }
     static void WriteFile(const std::string &Path, const std::string &Text)
     {
-        std::ofstream(Path, std::ios::binary) << Text;
+        WriteWholeFile(Path, std::vector<unsigned char>(Text.begin(), Text.end()));
     }
 
     // Runs MEL that must succeed; gives its last result.
@@ -112,7 +98,7 @@ protected:
     std::vector<Message> Messages;
 
 private:
-    std::vector<std::string> TemporaryFiles;
+    ScratchDirectory Scratch;
 
     static void Collect(MayaMessageKind Kind, const char *Text, void *Self)
     {
