@@ -841,17 +841,9 @@ int32 RunMessageLoop(HWND Frame)
     int32 Result = SettingsWindowRunning;
     while ((Result = CurrentResult(Frame)) == SettingsWindowRunning)
     {
-        MSG Message;
-        BOOL Got = GetMessageA(&Message, nullptr, 0, 0);
-        if (Got <= 0)
-        {
-            // A quit message ends the window as Cancel and is passed on.
-            if (Got == 0)
-                PostQuitMessage((int)Message.wParam);
+        // A quit message ends the window as Cancel and is passed on.
+        if (!DispatchNextMessage())
             return SettingsWindowCancel;
-        }
-        TranslateMessage(&Message);
-        DispatchMessageA(&Message);
     }
     return Result;
 }

@@ -508,19 +508,9 @@ void WaitForProgressWindow(ProgressWindow *Window)
         EnableWindow(Window->Parent, FALSE);
     }
     ShowWindow(Window->Window, SW_RESTORE);
-    MSG Message;
-    while (Live(Window) && !Window->Cancelled)
+    // Until Close is pressed, or the thread is asked to quit.
+    while (Live(Window) && !Window->Cancelled && DispatchNextMessage())
     {
-        BOOL Got = GetMessageA(&Message, nullptr, 0, 0);
-        if (Got <= 0)
-        {
-            // Leave a quit request for the loop that owns the thread.
-            if (Got == 0)
-                PostQuitMessage((int)Message.wParam);
-            break;
-        }
-        TranslateMessage(&Message);
-        DispatchMessageA(&Message);
     }
 }
 

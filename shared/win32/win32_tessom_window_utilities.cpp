@@ -102,6 +102,21 @@ WindowBox GetCenteredWindowRect(HWND Window, int32 Width, int32 Height)
     return CenterRectInRect(Outer, Width, Height);
 }
 
+bool32 DispatchNextMessage(void)
+{
+    MSG Message;
+    BOOL Got = GetMessageA(&Message, nullptr, 0, 0);
+    if (Got <= 0)
+    {
+        if (Got == 0)
+            PostQuitMessage((int)Message.wParam);
+        return false;
+    }
+    TranslateMessage(&Message);
+    DispatchMessageA(&Message);
+    return true;
+}
+
 HWND CreateButton(DWORD ExStyle, const char *Text, DWORD Style, int32 X, int32 Y, int32 Width, int32 Height,
                   HWND Parent)
 {

@@ -55,6 +55,11 @@ WindowBox CenterRectInRect(RECT Outer, int32 Width, int32 Height);
 // Window is null.
 WindowBox GetCenteredWindowRect(HWND Window, int32 Width, int32 Height);
 
+// Waits for the thread's next message and dispatches it. False, dispatching
+// nothing, when the wait fails or the thread is asked to quit; the quit
+// message is then posted again for the loop that owns the thread.
+bool32 DispatchNextMessage(void);
+
 // A "BUTTON" of the process's main module without a control id.
 HWND CreateButton(DWORD ExStyle, const char *Text, DWORD Style, int32 X, int32 Y, int32 Width, int32 Height,
                   HWND Parent);
