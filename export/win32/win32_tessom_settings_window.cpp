@@ -160,18 +160,9 @@ bool32 PointInRect(const RECT &Rect, POINT Point)
     return Point.x > Rect.left && Point.x < Rect.right && Point.y > Rect.top && Point.y < Rect.bottom;
 }
 
-int32 DefaultFontTextWidth(HWND Window, const char *Text)
+int32 ControlTextWidth(HWND Control)
 {
-    int32 Width = 0;
-    GetTextExtent(Window, GetDefaultFont(), Text, &Width, nullptr);
-    return Width;
-}
-
-int32 ControlTextWidth(HWND Window, HWND Control)
-{
-    char Text[128];
-    GetWindowTextA(Control, Text, sizeof(Text));
-    return DefaultFontTextWidth(Window, Text);
+    return GetWindowTextWidth(Control, GetDefaultFont());
 }
 
 // The list -------------------------------------------------------------------------
@@ -317,17 +308,17 @@ void LayoutSettingsWindow(SettingsWindow *Window, RECT Client)
     LONG RowTop = Client.bottom - B - H / 2;
     LONG RowBottom = Client.bottom - H / 2;
     LONG CancelRight = Client.right - T;
-    LONG CancelLeft = CancelRight - (ControlTextWidth(Frame, Window->CancelButton) + 40);
+    LONG CancelLeft = CancelRight - (ControlTextWidth(Window->CancelButton) + 40);
     LONG ExportRight = CancelLeft - H / 2;
-    LONG ExportLeft = ExportRight - (ControlTextWidth(Frame, Window->ExportButton) + 40);
+    LONG ExportLeft = ExportRight - (ControlTextWidth(Window->ExportButton) + 40);
     SetWindowRect(Window->CancelButton, RECT{CancelLeft, RowTop, CancelRight, RowBottom});
     SetWindowRect(Window->ExportButton, RECT{ExportLeft, RowTop, ExportRight, RowBottom});
     SetWindowRect(Window->CloseCheckbox,
-                  RECT{ListLeft, RowTop, ListLeft + ControlTextWidth(Frame, Window->CloseCheckbox) + 30, RowBottom});
+                  RECT{ListLeft, RowTop, ListLeft + ControlTextWidth(Window->CloseCheckbox) + 30, RowBottom});
 
     LONG BackTop = Client.top + H / 2;
     LONG BackBottom = Top - H / 2;
-    LONG BackRight = ListLeft + ControlTextWidth(Frame, Window->BackButton) + 40;
+    LONG BackRight = ListLeft + ControlTextWidth(Window->BackButton) + 40;
     SetWindowRect(Window->BackButton, RECT{ListLeft, BackTop, BackRight, BackBottom});
     SetWindowRect(Window->LocationLine, RECT{BackRight + H / 2, BackTop, Client.right - T, BackBottom});
 }

@@ -80,6 +80,15 @@ void GetTextExtent(HWND Window, HFONT Font, const char *Text, int32 *Width, int3
     ReleaseDC(Window, Context);
 }
 
+int32 GetWindowTextWidth(HWND Window, HFONT Font)
+{
+    char Text[256];
+    GetWindowTextA(Window, Text, sizeof(Text));
+    int32 Width = 0;
+    GetTextExtent(Window, Font, Text, &Width, nullptr);
+    return Width;
+}
+
 void SetWindowRect(HWND Window, RECT Rect)
 {
     SetWindowPos(Window, nullptr, Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top,

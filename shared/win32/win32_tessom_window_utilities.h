@@ -37,6 +37,9 @@ int32 GetFontHeight(HWND Window, HFONT Font);
 // of the window with Font selected; 0 by 0 when it cannot be measured.
 void GetDCTextExtent(HDC Context, const char *Text, int32 *Width, int32 *Height);
 void GetTextExtent(HWND Window, HFONT Font, const char *Text, int32 *Width, int32 *Height);
+// The width of the window's own text (its first 255 characters) in a device
+// context of the window with Font selected; 0 when it cannot be measured.
+int32 GetWindowTextWidth(HWND Window, HFONT Font);
 
 // A window's box: position and size.
 struct WindowBox
