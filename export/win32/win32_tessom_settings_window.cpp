@@ -1,6 +1,7 @@
 #include "export/win32/win32_tessom_settings_window.h"
 
 #include "export/tessom_scene_settings.h"
+#include "export/tessom_settings_help.h"
 #include "export/tessom_settings_tree.h"
 #include "rt/tessom_format.h"
 #include "rt/tessom_memory_arena.h"
@@ -51,9 +52,6 @@ const char ExportDescription[] =
     "Clicking on this button will save the settings changes you have made, and begin exporting the scene.  You will "
     "be presented with a progress window which will describe the state of the export process, and allow you to "
     "cancel mid-export at any time.";
-const char CloseDescription[] =
-    "If this checkbox is checked, the export progress window will automatically close itself when the export is "
-    "complete.";
 
 const char DividerName[] = "Contents / Settings divider bar";
 const char DividerDescription[] =
@@ -651,8 +649,9 @@ LRESULT CreateSettingsRecord(HWND Frame)
     // is taken to choose.
     Window->ExportButton =
         AddNamedControl(Frame, 0, "BUTTON", "Export", BS_DEFPUSHBUTTON, "Export", ExportDescription);
+    // The checkbox shows the root's "Auto close on exit" and shares its help.
     Window->CloseCheckbox = AddNamedControl(Frame, 0, "BUTTON", "Close when complete", BS_AUTOCHECKBOX,
-                                            "Close when complete", CloseDescription);
+                                            "Close when complete", AutoCloseOnExitHelp);
     SetFontOnChildren(Frame, GetDefaultFont());
     return 0;
 }
