@@ -43,9 +43,7 @@ enum : uint32
 enum : int32
 {
     DefaultTypeSection = 6,
-    DefaultObjectSection = 0,
-    // The default file sections that every export creates.
-    ExportSectionCount = 8
+    DefaultObjectSection = 0
 };
 
 const char ExporterName[] = "Tessom Standard Exporter, SDK version 2.5.0.5";
