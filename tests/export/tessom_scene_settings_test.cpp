@@ -10,6 +10,7 @@
 #include "shared/tessom_requester_blob.h"
 #include "tests/export/fake_tool.h"
 #include "tests/export/fake_tool_records.h"
+#include "tests/export/file_settings_edits.h"
 #include "tests/export/settings_tree_bytes.h"
 #include "tests/support/allocation_faults.h"
 #include "tests/support/log_capture.h"
@@ -43,13 +44,6 @@ void ForEachItem(SettingsTreeItem *Item, const std::function<void(SettingsTreeIt
     Visit(Item);
     for (SettingsTreeItem *Child = Item->FirstChild; Child; Child = Child->NextSibling)
         ForEachItem(Child, Visit);
-}
-
-void SelectChoice(SettingsTreeItem *Item, uint32 ComboId, uint32 ChoiceId)
-{
-    RequesterProperty *Combo = FindSetting(Item, ComboId);
-    ASSERT_NE(nullptr, Combo);
-    SetComboSelection(Combo, FindSubRequester(Combo->Combo.Choices, ChoiceId));
 }
 
 void SetLocked(SettingsTreeItem *Item, uint32 Id, int32 Value)
