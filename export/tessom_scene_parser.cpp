@@ -24,7 +24,6 @@ namespace
 // system combo.
 enum : uint32
 {
-    IncludeArtToolDataSetting = 66,
     IncludeExporterInfoSetting = 94,
     IncludeTypeTableSetting = 95,
     IncludeVariantTypesSetting = 96,
@@ -43,9 +42,7 @@ enum : uint32
 enum : int32
 {
     DefaultTypeSection = 6,
-    DefaultObjectSection = 0,
-    // The default file sections that every export creates.
-    ExportSectionCount = 8
+    DefaultObjectSection = 0
 };
 
 const char ExporterName[] = "Tessom Standard Exporter, SDK version 2.5.0.5";
@@ -151,7 +148,7 @@ bool32 FillFileInformation(SceneFileData *Data)
     MakeEmptyDataTypeObject(ArtToolInfoType, ArtTool);
     GetArtToolCoordinateSystem(Data->ToolContext, &ArtTool->UnitsPerMeter, ArtTool->RightVector, ArtTool->UpVector,
                                ArtTool->BackVector);
-    if (GetSettingBool(Data->FileSettings, IncludeArtToolDataSetting))
+    if (IsArtToolDataIncluded(Data->FileSettings))
     {
         ArtTool->FromArtToolName = GetArtToolName(Data->ToolContext, Data->Strings);
         uint32 Major = 0, Minor = 0;
@@ -452,7 +449,7 @@ bool32 BuildFileData(SceneFileData *Data, FileBuilder *Builder, ProgressWindow *
     RunAnimationStage(Data, Progress);
 
     ApplyCoordinateSystem(Data, Data->FileSettings);
-    if (!GetSettingBool(Data->FileSettings, IncludeArtToolDataSetting))
+    if (!IsArtToolDataIncluded(Data->FileSettings))
     {
         Data->File.ArtToolInfo = nullptr;
     }

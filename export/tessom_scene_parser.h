@@ -58,10 +58,12 @@ struct SceneFileData
     FileInfoCapacity Capacity;
 };
 
-// Vertex datas of room per mesh entry: its own and one per extracted frame.
 enum
 {
-    VertexDatasPerMesh = 256
+    // Vertex datas of room per mesh entry: its own and one per extracted frame.
+    VertexDatasPerMesh = 256,
+    // The file sections that every export creates.
+    ExportSectionCount = 8
 };
 
 // A parse of the scene: arena, string table, the node graph built by the

@@ -45,7 +45,6 @@ enum : uint32
 
 enum : int32
 {
-    ExportSectionCount = 8,
     TextureSection = 5
 };
 

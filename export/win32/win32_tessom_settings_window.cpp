@@ -1,6 +1,7 @@
 #include "export/win32/win32_tessom_settings_window.h"
 
 #include "export/tessom_scene_settings.h"
+#include "export/tessom_settings_help.h"
 #include "export/tessom_settings_tree.h"
 #include "rt/tessom_format.h"
 #include "rt/tessom_memory_arena.h"
@@ -51,9 +52,6 @@ const char ExportDescription[] =
     "Clicking on this button will save the settings changes you have made, and begin exporting the scene.  You will "
     "be presented with a progress window which will describe the state of the export process, and allow you to "
     "cancel mid-export at any time.";
-const char CloseDescription[] =
-    "If this checkbox is checked, the export progress window will automatically close itself when the export is "
-    "complete.";
 
 const char DividerName[] = "Contents / Settings divider bar";
 const char DividerDescription[] =
@@ -160,18 +158,9 @@ bool32 PointInRect(const RECT &Rect, POINT Point)
     return Point.x > Rect.left && Point.x < Rect.right && Point.y > Rect.top && Point.y < Rect.bottom;
 }
 
-int32 DefaultFontTextWidth(HWND Window, const char *Text)
+int32 ControlTextWidth(HWND Control)
 {
-    int32 Width = 0;
-    GetTextExtent(Window, GetDefaultFont(), Text, &Width, nullptr);
-    return Width;
-}
-
-int32 ControlTextWidth(HWND Window, HWND Control)
-{
-    char Text[128];
-    GetWindowTextA(Control, Text, sizeof(Text));
-    return DefaultFontTextWidth(Window, Text);
+    return GetWindowTextWidth(Control, GetDefaultFont());
 }
 
 // The list -------------------------------------------------------------------------
@@ -317,17 +306,17 @@ void LayoutSettingsWindow(SettingsWindow *Window, RECT Client)
     LONG RowTop = Client.bottom - B - H / 2;
     LONG RowBottom = Client.bottom - H / 2;
     LONG CancelRight = Client.right - T;
-    LONG CancelLeft = CancelRight - (ControlTextWidth(Frame, Window->CancelButton) + 40);
+    LONG CancelLeft = CancelRight - (ControlTextWidth(Window->CancelButton) + 40);
     LONG ExportRight = CancelLeft - H / 2;
-    LONG ExportLeft = ExportRight - (ControlTextWidth(Frame, Window->ExportButton) + 40);
+    LONG ExportLeft = ExportRight - (ControlTextWidth(Window->ExportButton) + 40);
     SetWindowRect(Window->CancelButton, RECT{CancelLeft, RowTop, CancelRight, RowBottom});
     SetWindowRect(Window->ExportButton, RECT{ExportLeft, RowTop, ExportRight, RowBottom});
     SetWindowRect(Window->CloseCheckbox,
-                  RECT{ListLeft, RowTop, ListLeft + ControlTextWidth(Frame, Window->CloseCheckbox) + 30, RowBottom});
+                  RECT{ListLeft, RowTop, ListLeft + ControlTextWidth(Window->CloseCheckbox) + 30, RowBottom});
 
     LONG BackTop = Client.top + H / 2;
     LONG BackBottom = Top - H / 2;
-    LONG BackRight = ListLeft + ControlTextWidth(Frame, Window->BackButton) + 40;
+    LONG BackRight = ListLeft + ControlTextWidth(Window->BackButton) + 40;
     SetWindowRect(Window->BackButton, RECT{ListLeft, BackTop, BackRight, BackBottom});
     SetWindowRect(Window->LocationLine, RECT{BackRight + H / 2, BackTop, Client.right - T, BackBottom});
 }
@@ -660,8 +649,9 @@ LRESULT CreateSettingsRecord(HWND Frame)
     // is taken to choose.
     Window->ExportButton =
         AddNamedControl(Frame, 0, "BUTTON", "Export", BS_DEFPUSHBUTTON, "Export", ExportDescription);
+    // The checkbox shows the root's "Auto close on exit" and shares its help.
     Window->CloseCheckbox = AddNamedControl(Frame, 0, "BUTTON", "Close when complete", BS_AUTOCHECKBOX,
-                                            "Close when complete", CloseDescription);
+                                            "Close when complete", AutoCloseOnExitHelp);
     SetFontOnChildren(Frame, GetDefaultFont());
     return 0;
 }
@@ -841,17 +831,9 @@ int32 RunMessageLoop(HWND Frame)
     int32 Result = SettingsWindowRunning;
     while ((Result = CurrentResult(Frame)) == SettingsWindowRunning)
     {
-        MSG Message;
-        BOOL Got = GetMessageA(&Message, nullptr, 0, 0);
-        if (Got <= 0)
-        {
-            // A quit message ends the window as Cancel and is passed on.
-            if (Got == 0)
-                PostQuitMessage((int)Message.wParam);
+        // A quit message ends the window as Cancel and is passed on.
+        if (!DispatchNextMessage())
             return SettingsWindowCancel;
-        }
-        TranslateMessage(&Message);
-        DispatchMessageA(&Message);
     }
     return Result;
 }

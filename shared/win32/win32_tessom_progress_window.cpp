@@ -70,15 +70,6 @@ void AppendProgressLog(ProgressWindow *Window, const char *Text)
     SendMessageA(Window->LogPane, EM_REPLACESEL, FALSE, (LPARAM)Text);
 }
 
-int32 ButtonTextWidth(HWND Window, HWND Button)
-{
-    char Text[64];
-    GetWindowTextA(Button, Text, sizeof(Text));
-    int32 Width = 0;
-    GetTextExtent(Window, GetDefaultFont(), Text, &Width, nullptr);
-    return Width;
-}
-
 void LayoutProgressWindow(ProgressWindow *Window, RECT Client)
 {
     HWND Frame = Window->Window;
@@ -91,16 +82,17 @@ void LayoutProgressWindow(ProgressWindow *Window, RECT Client)
                         Window->LogoRect.top + 3 * H};
     Window->BarRect = {Window->TextRect.left, 3 * H + H / 2, Window->TextRect.right, Window->LogoRect.bottom};
 
+    HFONT Font = GetDefaultFont();
     LONG ButtonBottom = Client.bottom - H / 2;
     LONG ButtonTop = Client.bottom - 5 * H / 4 - H / 2;
     LONG CancelRight = Client.right - Margin;
-    LONG CancelLeft = CancelRight - (ButtonTextWidth(Frame, Window->CancelButton) + 40);
+    LONG CancelLeft = CancelRight - (GetWindowTextWidth(Window->CancelButton, Font) + 40);
     LONG MinimizeRight = CancelLeft - H / 2;
-    LONG MinimizeLeft = MinimizeRight - (ButtonTextWidth(Frame, Window->MinimizeButton) + 40);
+    LONG MinimizeLeft = MinimizeRight - (GetWindowTextWidth(Window->MinimizeButton, Font) + 40);
     SetWindowRect(Window->CancelButton, RECT{CancelLeft, ButtonTop, CancelRight, ButtonBottom});
     SetWindowRect(Window->MinimizeButton, RECT{MinimizeLeft, ButtonTop, MinimizeRight, ButtonBottom});
     SetWindowRect(Window->CloseCheckbox,
-                  RECT{Margin, ButtonTop, Margin + ButtonTextWidth(Frame, Window->CloseCheckbox) + 30, ButtonBottom});
+                  RECT{Margin, ButtonTop, Margin + GetWindowTextWidth(Window->CloseCheckbox, Font) + 30, ButtonBottom});
     SetWindowRect(Window->LogPane,
                   RECT{Margin, Window->LogoRect.bottom + H / 2, Client.right - Margin, ButtonTop - H / 2});
     Window->RightMargin = {Window->TextRect.right, 0, Client.right, Client.bottom};
@@ -508,19 +500,9 @@ void WaitForProgressWindow(ProgressWindow *Window)
         EnableWindow(Window->Parent, FALSE);
     }
     ShowWindow(Window->Window, SW_RESTORE);
-    MSG Message;
-    while (Live(Window) && !Window->Cancelled)
+    // Until Close is pressed, or the thread is asked to quit.
+    while (Live(Window) && !Window->Cancelled && DispatchNextMessage())
     {
-        BOOL Got = GetMessageA(&Message, nullptr, 0, 0);
-        if (Got <= 0)
-        {
-            // Leave a quit request for the loop that owns the thread.
-            if (Got == 0)
-                PostQuitMessage((int)Message.wParam);
-            break;
-        }
-        TranslateMessage(&Message);
-        DispatchMessageA(&Message);
     }
 }
 

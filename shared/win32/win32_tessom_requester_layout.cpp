@@ -274,15 +274,6 @@ struct ControlSize
     int32 ShownHeight;  // what the control takes in its row
 };
 
-int32 TextWidth(HWND Control, HFONT Font)
-{
-    char Text[256];
-    GetWindowTextA(Control, Text, sizeof(Text));
-    int32 Width = 0;
-    GetTextExtent(Control, Font, Text, &Width, nullptr);
-    return Width;
-}
-
 int32 TallerFontHeight(HWND Control, const LayoutScheme *Scheme)
 {
     int32 Label = GetFontHeight(Control, Scheme->LabelFont);
@@ -309,7 +300,7 @@ ControlSize SizeOf(HWND Control, const LayoutScheme *Scheme)
     if (IsClass(Control, "BUTTON"))
     {
         DWORD Kind = (DWORD)GetWindowLongA(Control, GWL_STYLE) & BS_TYPEMASK;
-        int32 Width = TextWidth(Control, Scheme->ButtonFont) + 2 * Scheme->ButtonPaddingX;
+        int32 Width = GetWindowTextWidth(Control, Scheme->ButtonFont) + 2 * Scheme->ButtonPaddingX;
         if (Kind == BS_AUTOCHECKBOX)
             Width += Scheme->CheckBoxWidth;
         return ControlSize{Width, ButtonHeight, ButtonHeight};
@@ -334,7 +325,7 @@ ControlSize SizeOf(HWND Control, const LayoutScheme *Scheme)
     int32 Height = LabelHeight(Control, Scheme);
     if (UpdatedPropertyOf(Control))
         return ControlSize{Scheme->PathWidth, Height, Height};
-    return ControlSize{TextWidth(Control, Scheme->LabelFont), Height, Height};
+    return ControlSize{GetWindowTextWidth(Control, Scheme->LabelFont), Height, Height};
 }
 
 // Arranging ------------------------------------------------------------------------

@@ -80,6 +80,15 @@ void GetTextExtent(HWND Window, HFONT Font, const char *Text, int32 *Width, int3
     ReleaseDC(Window, Context);
 }
 
+int32 GetWindowTextWidth(HWND Window, HFONT Font)
+{
+    char Text[256];
+    GetWindowTextA(Window, Text, sizeof(Text));
+    int32 Width = 0;
+    GetTextExtent(Window, Font, Text, &Width, nullptr);
+    return Width;
+}
+
 void SetWindowRect(HWND Window, RECT Rect)
 {
     SetWindowPos(Window, nullptr, Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top,
@@ -100,6 +109,21 @@ WindowBox GetCenteredWindowRect(HWND Window, int32 Width, int32 Height)
     if (Window)
         GetWindowRect(Window, &Outer);
     return CenterRectInRect(Outer, Width, Height);
+}
+
+bool32 DispatchNextMessage(void)
+{
+    MSG Message;
+    BOOL Got = GetMessageA(&Message, nullptr, 0, 0);
+    if (Got <= 0)
+    {
+        if (Got == 0)
+            PostQuitMessage((int)Message.wParam);
+        return false;
+    }
+    TranslateMessage(&Message);
+    DispatchMessageA(&Message);
+    return true;
 }
 
 HWND CreateButton(DWORD ExStyle, const char *Text, DWORD Style, int32 X, int32 Y, int32 Width, int32 Height,

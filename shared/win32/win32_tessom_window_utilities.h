@@ -37,6 +37,9 @@ int32 GetFontHeight(HWND Window, HFONT Font);
 // of the window with Font selected; 0 by 0 when it cannot be measured.
 void GetDCTextExtent(HDC Context, const char *Text, int32 *Width, int32 *Height);
 void GetTextExtent(HWND Window, HFONT Font, const char *Text, int32 *Width, int32 *Height);
+// The width of the window's own text (its first 255 characters) in a device
+// context of the window with Font selected; 0 when it cannot be measured.
+int32 GetWindowTextWidth(HWND Window, HFONT Font);
 
 // A window's box: position and size.
 struct WindowBox
@@ -54,6 +57,11 @@ WindowBox CenterRectInRect(RECT Outer, int32 Width, int32 Height);
 // A box of the size centred on the window's rectangle, or on the screen when
 // Window is null.
 WindowBox GetCenteredWindowRect(HWND Window, int32 Width, int32 Height);
+
+// Waits for the thread's next message and dispatches it. False, dispatching
+// nothing, when the wait fails or the thread is asked to quit; the quit
+// message is then posted again for the loop that owns the thread.
+bool32 DispatchNextMessage(void);
 
 // A "BUTTON" of the process's main module without a control id.
 HWND CreateButton(DWORD ExStyle, const char *Text, DWORD Style, int32 X, int32 Y, int32 Width, int32 Height,

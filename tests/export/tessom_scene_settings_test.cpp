@@ -10,8 +10,11 @@
 #include "shared/tessom_requester_blob.h"
 #include "tests/export/fake_tool.h"
 #include "tests/export/fake_tool_records.h"
+#include "tests/export/file_settings_edits.h"
+#include "tests/export/settings_tree_bytes.h"
 #include "tests/support/allocation_faults.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/requester_blob_bytes.h"
 #include "tests/support/scratch_directory.h"
 
 #include <gtest/gtest.h>
@@ -30,26 +33,10 @@ const uint32 WindowWidth = 147;
 const uint32 FileCompression = 70;
 const uint32 Tavik0Choice = 73;
 
-FakeRecordBytes SheetBlob(const Requester *Sheet)
-{
-    FakeRecordBytes Bytes(GetRequesterSize(Sheet));
-    BlobWriter Writer = MakeBlobWriter(Bytes.data(), (uint32)Bytes.size());
-    WriteRequester(Sheet, &Writer);
-    return Bytes;
-}
-
-FakeRecordBytes TreeBlob(const SettingsTreeItem *Root, int32 Depth)
-{
-    FakeRecordBytes Bytes(GetSettingsTreeSize(Root, Depth));
-    BlobWriter Writer = MakeBlobWriter(Bytes.data(), (uint32)Bytes.size());
-    WriteSettingsTree(Root, Depth, &Writer);
-    return Bytes;
-}
-
 // The whole tree, down to the bones of the track groups.
 FakeRecordBytes WholeTree(const SettingsTreeItem *Root)
 {
-    return TreeBlob(Root, 4);
+    return TreeBlobOf(Root, 4);
 }
 
 void ForEachItem(SettingsTreeItem *Item, const std::function<void(SettingsTreeItem *)> &Visit)
@@ -57,13 +44,6 @@ void ForEachItem(SettingsTreeItem *Item, const std::function<void(SettingsTreeIt
     Visit(Item);
     for (SettingsTreeItem *Child = Item->FirstChild; Child; Child = Child->NextSibling)
         ForEachItem(Child, Visit);
-}
-
-void SelectChoice(SettingsTreeItem *Item, uint32 ComboId, uint32 ChoiceId)
-{
-    RequesterProperty *Combo = FindSetting(Item, ComboId);
-    ASSERT_NE(nullptr, Combo);
-    SetComboSelection(Combo, FindSubRequester(Combo->Combo.Choices, ChoiceId));
 }
 
 void SetLocked(SettingsTreeItem *Item, uint32 Id, int32 Value)
@@ -131,7 +111,7 @@ protected:
         case AnimationSettingsId: Sheet = DefineAnimationSettings(Arena); break;
         case BoneAnimationSettingsId: Sheet = DefineBoneAnimationSettings(Arena); break;
         }
-        FakeRecordBytes Blob = Sheet ? SheetBlob(Sheet) : FakeRecordBytes();
+        FakeRecordBytes Blob = Sheet ? RequesterBlobOf(Sheet) : FakeRecordBytes();
         FreeMemoryArena(Arena);
         return Blob;
     }
@@ -157,7 +137,7 @@ TEST_F(SceneSettingsTest, FreshSceneHasDefaultsEverywhereAndTheFirstStoreFillsEv
     ForEachItem(Root, [&](SettingsTreeItem *Item) {
         ++Items;
         ASSERT_NE(nullptr, Item->OwnRequester) << Item->Name;
-        EXPECT_EQ(DefaultSheet(Item->OwnRequester->Id), SheetBlob(Item->OwnRequester)) << Item->Name;
+        EXPECT_EQ(DefaultSheet(Item->OwnRequester->Id), RequesterBlobOf(Item->OwnRequester)) << Item->Name;
     });
     // Root, file, three categories with one object each, models with two
     // models of one bone, animations with one animation of two track groups.
@@ -170,12 +150,12 @@ TEST_F(SceneSettingsTest, FreshSceneHasDefaultsEverywhereAndTheFirstStoreFillsEv
 
     StoreSettingsTreeInScene(Root, Graph, &Context);
     EXPECT_EQ(14, FakeRecordCount());
-    EXPECT_EQ(TreeBlob(Root, 1), *FindFakeRecord(SettingsTreeRecordId, nullptr));
-    EXPECT_EQ(SheetBlob(Root->FirstChild->OwnRequester), *FindFakeRecord(FileSettingsRecordId, nullptr));
-    EXPECT_EQ(SheetBlob(Mesh()->SettingsItem->OwnRequester), *FindFakeRecord(MeshSettingsRecordId, Mesh()));
-    EXPECT_EQ(SheetBlob(Bone()->AnimationSettingsItem->OwnRequester),
+    EXPECT_EQ(TreeBlobOf(Root, 1), *FindFakeRecord(SettingsTreeRecordId, nullptr));
+    EXPECT_EQ(RequesterBlobOf(Root->FirstChild->OwnRequester), *FindFakeRecord(FileSettingsRecordId, nullptr));
+    EXPECT_EQ(RequesterBlobOf(Mesh()->SettingsItem->OwnRequester), *FindFakeRecord(MeshSettingsRecordId, Mesh()));
+    EXPECT_EQ(RequesterBlobOf(Bone()->AnimationSettingsItem->OwnRequester),
               *FindFakeRecord(BoneAnimationSettingsRecordId, Bone()));
-    EXPECT_EQ(SheetBlob(Bone()->Owner->TrackGroupSettingsItem->OwnRequester),
+    EXPECT_EQ(RequesterBlobOf(Bone()->Owner->TrackGroupSettingsItem->OwnRequester),
               *FindFakeRecord(TrackGroupSettingsRecordId, Bone()));
 }
 
@@ -203,7 +183,7 @@ TEST_F(SceneSettingsTest, StoredValuesComeBackAndObjectsWithoutRecordsStartFromT
     SetFakeRecord(BoneSettingsRecordId, Bone(), {});
     Root = Build();
     ASSERT_NE(nullptr, Root);
-    EXPECT_EQ(DefaultSheet(MeshSettingsId), SheetBlob(Mesh()->SettingsItem->OwnRequester));
+    EXPECT_EQ(DefaultSheet(MeshSettingsId), RequesterBlobOf(Mesh()->SettingsItem->OwnRequester));
     EXPECT_EQ(1, GetSettingInteger(FindSettingsChild(Root, MeshSettingsId), TruncateIndices));
     EXPECT_FALSE(IsIncludedInExport(Bone()->SettingsItem));
 }
@@ -217,7 +197,7 @@ TEST_F(SceneSettingsTest, SettingsFileFromOneSceneHandsCategoryValuesDownInAnoth
     SetSettingInteger(FindSettingsChild(Saved, ModelSettingsId), IncludeReference, 0);
     std::string File = Scratch.File("scene.tes");
     ASSERT_TRUE(SaveSettingsFile(Saved, File.c_str()));
-    EXPECT_EQ(TreeBlob(Saved, 1), ReadWholeFile(File));
+    EXPECT_EQ(TreeBlobOf(Saved, 1), ReadWholeFile(File));
 
     ToolNodeGraph *Other = OtherScene(2);
     SettingsTreeItem *Root = Build(Other);

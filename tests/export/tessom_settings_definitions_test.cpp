@@ -9,6 +9,7 @@
 #include "rt/tessom_object_types.h"
 #include "shared/tessom_requester_blob.h"
 #include "tests/support/allocation_faults.h"
+#include "tests/support/requester_blob_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,6 @@ const struct
               {"mesh", DefineMeshSettings},           {"model", DefineModelSettings},
               {"animation", DefineAnimationSettings}, {"bone animation", DefineBoneAnimationSettings},
               {"bone", DefineBoneSettings}};
-
-std::vector<uint8> BlobOf(const Requester *Sheet)
-{
-    std::vector<uint8> Bytes(GetRequesterSize(Sheet));
-    BlobWriter Writer = MakeBlobWriter(Bytes.data(), (uint32)Bytes.size());
-    WriteRequester(Sheet, &Writer);
-    EXPECT_FALSE(Writer.Overrun);
-    return Bytes;
-}
 
 bool32 ReadBlob(Requester *Sheet, const std::vector<uint8> &Bytes)
 {
@@ -139,11 +131,11 @@ TEST_F(SettingsDefinitionsTest, EverySheetRoundTripsChangedValuesLocksAndChoices
     {
         Requester *Changed = Sheet.Define(Arena);
         ChangeEverything(Changed);
-        const std::vector<uint8> Blob = BlobOf(Changed);
+        const std::vector<uint8> Blob = RequesterBlobOf(Changed);
         Requester *Fresh = Sheet.Define(Arena);
-        EXPECT_NE(BlobOf(Fresh), Blob) << Sheet.Name;
+        EXPECT_NE(RequesterBlobOf(Fresh), Blob) << Sheet.Name;
         ASSERT_TRUE(ReadBlob(Fresh, Blob)) << Sheet.Name;
-        EXPECT_EQ(BlobOf(Fresh), Blob) << Sheet.Name;
+        EXPECT_EQ(RequesterBlobOf(Fresh), Blob) << Sheet.Name;
     }
 }
 
@@ -182,7 +174,7 @@ TEST(SettingsDefinitionsUnderFaults, SheetsMissingWhatTheArenaRefusedStillCopyAn
             Requester *Copy = CopyRequester(Arena, Defined, nullptr);
             if (Defined && Copy)
             {
-                std::vector<uint8> Blob = BlobOf(Copy);
+                std::vector<uint8> Blob = RequesterBlobOf(Copy);
                 EXPECT_TRUE(ReadBlob(Defined, Blob)) << Sheet.Name << " " << Fail;
             }
             FreeMemoryArena(Arena);
@@ -309,12 +301,12 @@ TEST_F(SettingsDefinitionsTest, ModelAndBoneSheetsShareTheirIdAndCommonValues)
     SetPropertyInteger(FindPropertyById(Model, 2), 0);
     SetPropertyInteger(FindPropertyById(Model, 97), 0);
     Requester *Bone = DefineBoneSettings(Arena);
-    ASSERT_TRUE(ReadBlob(Bone, BlobOf(Model)));
+    ASSERT_TRUE(ReadBlob(Bone, RequesterBlobOf(Model)));
     EXPECT_EQ(GetPropertyInteger(FindPropertyById(Bone, 2)), 0);
     EXPECT_EQ(FindPropertyById(Bone, 97), nullptr);
 
     Requester *Back = DefineModelSettings(Arena);
-    ASSERT_TRUE(ReadBlob(Back, BlobOf(Bone)));
+    ASSERT_TRUE(ReadBlob(Back, RequesterBlobOf(Bone)));
     EXPECT_EQ(GetPropertyInteger(FindPropertyById(Back, 2)), 0);
     EXPECT_EQ(GetPropertyInteger(FindPropertyById(Back, 97)), 1);
 }

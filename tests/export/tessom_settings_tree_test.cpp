@@ -7,7 +7,9 @@
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory_arena.h"
 #include "shared/tessom_requester_blob.h"
+#include "tests/export/settings_tree_bytes.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/requester_blob_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +17,6 @@
 
 namespace
 {
-
-std::vector<uint8> TreeBlobOf(const SettingsTreeItem *Item, int32 Depth)
-{
-    std::vector<uint8> Bytes(GetSettingsTreeSize(Item, Depth));
-    BlobWriter Writer = MakeBlobWriter(Bytes.data(), (uint32)Bytes.size());
-    WriteSettingsTree(Item, Depth, &Writer);
-    EXPECT_FALSE(Writer.Overrun);
-    EXPECT_EQ(Writer.Next, Writer.End);
-    return Bytes;
-}
-
-std::vector<uint8> RequesterBlobOf(const Requester *Sheet)
-{
-    std::vector<uint8> Bytes(GetRequesterSize(Sheet));
-    BlobWriter Writer = MakeBlobWriter(Bytes.data(), (uint32)Bytes.size());
-    WriteRequester(Sheet, &Writer);
-    return Bytes;
-}
 
 void AppendWord(std::vector<uint8> &Bytes, uint32 Word)
 {

@@ -6,6 +6,7 @@
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory_arena.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/requester_blob_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -35,16 +36,6 @@ uint32 RealBits(real32 Value)
     uint32 Bits;
     memcpy(&Bits, &Value, 4);
     return Bits;
-}
-
-std::vector<uint8> BlobOf(const Requester *Sheet)
-{
-    std::vector<uint8> Bytes(GetRequesterSize(Sheet));
-    BlobWriter Writer = MakeBlobWriter(Bytes.data(), (uint32)Bytes.size());
-    WriteRequester(Sheet, &Writer);
-    EXPECT_FALSE(Writer.Overrun);
-    EXPECT_EQ(Writer.Next, Writer.End);
-    return Bytes;
 }
 
 // Errors "Corrupted settings data encountered" logged by the blob reader.
@@ -129,7 +120,7 @@ TEST_F(RequesterBlobTest, SmallSheetWritesTheExpectedBytes)
 {
     Requester *Sheet = BuildSmallSheet();
     EXPECT_EQ(GetRequesterSize(Sheet), 164u);
-    EXPECT_EQ(BlobOf(Sheet), WordsToBytes(SmallSheetWords));
+    EXPECT_EQ(RequesterBlobOf(Sheet), WordsToBytes(SmallSheetWords));
     EXPECT_EQ(GetPropertySize(FindPropertyById(Sheet, 2)), 0u);
     EXPECT_EQ(GetPropertySize(FindPropertyById(Sheet, 5)), 76u);
 }
@@ -140,17 +131,17 @@ TEST_F(RequesterBlobTest, SeparatorsAloneGiveTheTwelveByteBlob)
     AddSeparatorProperty(Sheet, 1);
     AddSeparatorProperty(Sheet, 2);
     RequesterProperty *Bare = AddComboProperty(NewRequester(Arena, 4, "Bare", nullptr, nullptr), 9, "Bare", nullptr);
-    EXPECT_EQ(BlobOf(Sheet), WordsToBytes({0xCA5EEEEE, 0, 0}));
+    EXPECT_EQ(RequesterBlobOf(Sheet), WordsToBytes({0xCA5EEEEE, 0, 0}));
     EXPECT_EQ(GetPropertySize(Bare), 4u) << "a combo without choice list stores its Lock only";
     EXPECT_EQ(GetRequesterSize(nullptr), 12u);
 }
 
 TEST_F(RequesterBlobTest, RoundTripKeepsValuesLocksAndSelectionsInsideChoices)
 {
-    std::vector<uint8> Changed = BlobOf(BuildChangedSheet());
+    std::vector<uint8> Changed = RequesterBlobOf(BuildChangedSheet());
     Requester *Fresh = BuildSmallSheet();
     ASSERT_TRUE(Read(Fresh, Changed, (uint32)Changed.size()));
-    EXPECT_EQ(BlobOf(Fresh), Changed);
+    EXPECT_EQ(RequesterBlobOf(Fresh), Changed);
     EXPECT_EQ(FindPropertyById(Fresh, 5)->Combo.Selection->Id, 52u);
     EXPECT_EQ(FindPropertyById(Fresh, 53)->Lock, 1);
     EXPECT_EQ(GetPropertyInteger(FindPropertyById(Fresh, 4)), 512);
@@ -158,14 +149,14 @@ TEST_F(RequesterBlobTest, RoundTripKeepsValuesLocksAndSelectionsInsideChoices)
 
 TEST_F(RequesterBlobTest, EveryTruncatedBlobIsRefusedWholeAndChangesNothing)
 {
-    std::vector<uint8> Changed = BlobOf(BuildChangedSheet());
+    std::vector<uint8> Changed = RequesterBlobOf(BuildChangedSheet());
     Requester *Target = BuildSmallSheet();
-    const std::vector<uint8> Untouched = BlobOf(Target);
+    const std::vector<uint8> Untouched = RequesterBlobOf(Target);
     LogCapture Log;
     for (uint32 Size = 0; Size < Changed.size(); ++Size)
     {
         ASSERT_FALSE(Read(Target, Changed, Size)) << Size;
-        ASSERT_EQ(BlobOf(Target), Untouched) << Size;
+        ASSERT_EQ(RequesterBlobOf(Target), Untouched) << Size;
     }
     EXPECT_EQ(CorruptionErrors(Log), (int32)Changed.size());
 }
@@ -187,7 +178,7 @@ TEST_F(RequesterBlobTest, CorruptBlobsAreRefusedWhole)
     for (const Case &C : Cases)
     {
         Requester *Target = BuildChangedSheet();
-        const std::vector<uint8> Before = BlobOf(Target);
+        const std::vector<uint8> Before = RequesterBlobOf(Target);
         std::vector<uint32> Words = SmallSheetWords;
         ASSERT_LT(C.Word, Words.size());
         Words[C.Word] = C.Value;
@@ -197,7 +188,7 @@ TEST_F(RequesterBlobTest, CorruptBlobsAreRefusedWhole)
         EXPECT_FALSE(ReadRequester(Target, &Reader)) << C.What;
         EXPECT_TRUE(Reader.Overrun) << C.What;
         EXPECT_EQ(CorruptionErrors(Log), 1) << C.What;
-        EXPECT_EQ(BlobOf(Target), Before) << C.What;
+        EXPECT_EQ(RequesterBlobOf(Target), Before) << C.What;
     }
 }
 

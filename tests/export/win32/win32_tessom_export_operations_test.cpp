@@ -4,10 +4,10 @@
 #include "export/tessom_settings_definitions.h"
 #include "export/tessom_settings_tree.h"
 #include "rt/tessom_memory.h"
-#include "shared/tessom_blob_cursor.h"
 #include "standin/win32/test_driver.h"
 #include "tests/export/fake_tool.h"
 #include "tests/export/file_settings_edits.h"
+#include "tests/export/settings_tree_bytes.h"
 #include "tests/support/allocation_sweep.h"
 #include "tests/support/exported_file.h"
 #include "tests/support/log_capture.h"
@@ -61,9 +61,7 @@ protected:
         ParsedScene *Parse = BeginSceneParse(&Context);
         EXPECT_NE(nullptr, Parse);
         Edit(FindSettingsChild(Parse->SettingsRoot, FileSettingsId));
-        std::vector<unsigned char> Bytes(GetSettingsTreeSize(Parse->SettingsRoot, 1));
-        BlobWriter Writer = MakeBlobWriter(Bytes.data(), (uint32)Bytes.size());
-        WriteSettingsTree(Parse->SettingsRoot, 1, &Writer);
+        std::vector<unsigned char> Bytes = TreeBlobOf(Parse->SettingsRoot, 1);
         EndSceneParse(Parse);
         std::string Path = Outputs.File("settings.tes");
         WriteWholeFile(Path, Bytes);
