@@ -30,6 +30,8 @@ struct CharacterClassTable
 };
 constexpr CharacterClassTable CharacterClasses;
 
+} // namespace
+
 // Rounds to the nearest 32-bit integer; values beyond the range give its
 // nearest end, so every text has a defined result.
 int32 RoundToInt32(real64 Value)
@@ -44,8 +46,6 @@ int32 RoundToInt32(real64 Value)
     }
     return (int32)std::nearbyint(Value);
 }
-
-} // namespace
 
 int32 StringLength(const char *String)
 {

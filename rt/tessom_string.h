@@ -45,6 +45,9 @@ bool32 StringsAreEqualLowercase(const char *A, const char *B);
 // an empty Part is found at String itself.
 const char *FindLowercaseSubstring(const char *String, const char *Part);
 
+// Nearest integer (halves to even), saturated to the int32 range; 0 for NaN.
+int32 RoundToInt32(real64 Value);
+
 // The decimal number at the start of String: one optional sign, digits, and
 // with AllowFraction one '.' and more digits; parsing stops silently at any
 // other character (no blanks, exponents or hexadecimal); no digits give 0.

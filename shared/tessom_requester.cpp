@@ -294,31 +294,6 @@ uint64 SquaredDifference(int32 A, int32 B)
     return Magnitude * Magnitude;
 }
 
-int32 RoundToInt32(real32 Value)
-{
-    if (std::isnan(Value))
-    {
-        return 0;
-    }
-    if (Value >= 2147483647.0f)
-    {
-        return 2147483647;
-    }
-    if (Value <= -2147483648.0f)
-    {
-        return (int32)-2147483647 - 1;
-    }
-    // Within range: the fraction below is exact for every 32-bit real.
-    real64 Floor = std::floor((real64)Value);
-    real64 Fraction = (real64)Value - Floor;
-    int64 Result = (int64)Floor;
-    if (Fraction > 0.5 || (Fraction == 0.5 && (Result & 1) != 0))
-    {
-        ++Result;
-    }
-    return (int32)Result;
-}
-
 int32 GetPropertyInteger(const RequesterProperty *Property)
 {
     if (!Property)

@@ -152,8 +152,6 @@ void ClampInt32(int32 *Value, int32 Minimum, int32 Maximum);
 void ClampReal32(real32 *Value, real32 Minimum, real32 Maximum);
 // (A - B) squared, exact for every pair of 32-bit integers.
 uint64 SquaredDifference(int32 A, int32 B);
-// Nearest integer, halves to even, saturated to the int32 range; 0 for NaN.
-int32 RoundToInt32(real32 Value);
 
 // Deep copy into Arena (enabled-by links point into the copy; combo
 // selections follow by choice id). Null for a null source.

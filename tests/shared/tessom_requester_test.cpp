@@ -4,6 +4,7 @@
 #include "shared/tessom_requester.h"
 
 #include "rt/tessom_memory_arena.h"
+#include "rt/tessom_string.h"
 
 #include <gtest/gtest.h>
 
