@@ -3,6 +3,7 @@
 
 #include "standin/maya/maya_host_state.h"
 
+#include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MPlugArray.h>
 
@@ -57,6 +58,17 @@ MayaAttribute *AddTypeAttribute(MayaNodeType *Type, const MObject &Object)
         Type->ByName[Each->LongName] = Each;
         Type->ByName[Each->ShortName] = Each;
     }
+    return Attribute;
+}
+
+MObject NewCompoundAttribute(const char *LongName, const char *ShortName, std::initializer_list<MObject> Children,
+                             bool Array)
+{
+    MFnCompoundAttribute Set;
+    MObject Attribute = Set.create(LongName, ShortName);
+    for (const MObject &Child : Children)
+        Set.addChild(Child);
+    Set.setArray(Array);
     return Attribute;
 }
 

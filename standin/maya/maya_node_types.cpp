@@ -5,7 +5,6 @@
 
 #include "standin/maya/maya_host_state.h"
 
-#include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnEnumAttribute.h>
 #include <maya/MFnMatrixAttribute.h>
 #include <maya/MFnMessageAttribute.h>
@@ -67,16 +66,6 @@ MObject Output(MObject Attribute, MayaComputeFunction *Compute, MayaComputedIndi
     Attributes->Writable = false;
     Attributes->Storable = false;
     Attributes->Keyable = false;
-    return Attribute;
-}
-
-MObject Compound(const char *Long, const char *Short, std::initializer_list<MObject> Children, bool Array = false)
-{
-    MFnCompoundAttribute Set;
-    MObject Attribute = Set.create(Long, Short);
-    for (const MObject &Child : Children)
-        Set.addChild(Child);
-    Set.setArray(Array);
     return Attribute;
 }
 
@@ -152,8 +141,8 @@ void DeclareAnimCurve(const char *Name, MFn::Type Kind, MFnUnitAttribute::Type V
                                                        : Unit(Long, Short, ValueUnit);
     };
     MayaNodeType *Type = DeclareNodeType(Name, Kind, "animCurve");
-    Add(Type, {Compound("keyTimeValue", "ktv", {Unit("keyTime", "kt", MFnUnitAttribute::kTime), Value("keyValue", "kv")},
-                        true),
+    Add(Type, {NewCompoundAttribute("keyTimeValue", "ktv",
+                                    {Unit("keyTime", "kt", MFnUnitAttribute::kTime), Value("keyValue", "kv")}, true),
                ArrayOf(Numeric("keyTanInType", "kit", MFnNumericData::kShort)),
                ArrayOf(Numeric("keyTanOutType", "kot", MFnNumericData::kShort)),
                Output(Value("output", "o"), ComputeCurveOutput)});
@@ -174,10 +163,11 @@ void RegisterCoreNodeTypes()
     MayaNodeType *Dag = DeclareNodeType("dagNode", MFn::kDagNode, "dependNode", true, false, true);
     Add(Dag, {Numeric("visibility", "v", MFnNumericData::kBoolean, 1),
               Hidden(Numeric("intermediateObject", "io", MFnNumericData::kBoolean)),
-              Hidden(Compound("instObjGroups", "iog",
-                              {Compound("objectGroups", "og", {Numeric("objectGroupId", "gid", MFnNumericData::kLong)},
-                                        true)},
-                              true)),
+              Hidden(NewCompoundAttribute(
+                  "instObjGroups", "iog",
+                  {NewCompoundAttribute("objectGroups", "og",
+                                        {Numeric("objectGroupId", "gid", MFnNumericData::kLong)}, true)},
+                  true)),
               Output(MFnMatrixAttribute().create("matrix", "m"), ComputeLocalMatrix),
               Output(ArrayOf(MFnMatrixAttribute().create("worldMatrix", "wm")), ComputePathMatrix<true, false>,
                      InstanceIndices),

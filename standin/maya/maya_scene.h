@@ -19,6 +19,7 @@
 #include <maya/MStatus.h>
 #include <maya/MTime.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -141,6 +142,10 @@ const MayaNodeType *FindNodeType(const std::string &Name);
 MayaNodeType *DeclareNodeType(const char *Name, MFn::Type Kind, const char *ParentName, bool Dag = false,
                               bool Shape = false, bool Abstract = false);
 MayaAttribute *AddTypeAttribute(MayaNodeType *Type, const MObject &Attribute);
+// A compound attribute with the given children, an array attribute when
+// Array; for the attribute schemas of node types.
+MObject NewCompoundAttribute(const char *LongName, const char *ShortName, std::initializer_list<MObject> Children,
+                             bool Array = false);
 void RegisterCoreNodeTypes();
 // Meshes, shading networks and deformers (maya_geometry_and_shading_types.cpp).
 void RegisterGeometryAndShadingNodeTypes();
