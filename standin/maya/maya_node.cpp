@@ -258,12 +258,6 @@ bool IsAncestorOrSelf(const MayaNode *Candidate, const MayaNode *Node)
     return false;
 }
 
-void Fail(MStatus *ReturnStatus, MStatus Status)
-{
-    if (ReturnStatus)
-        *ReturnStatus = Status;
-}
-
 bool CanHaveChildren(const MayaNode *Node)
 {
     return Node == Scene().World || KindIsA(Node->Kind, MFn::kTransform);
@@ -287,14 +281,14 @@ MayaNode *CreateNode(const MayaNodeType *Type, const std::string &RequestedName,
     if (!Type || Type->Abstract || (!RequestedName.empty() && !IsValidName(RequestedName)) ||
         (Parent && (!Type->Dag || !Parent->Alive || !CanHaveChildren(Parent))))
     {
-        Fail(ReturnStatus, MS::kInvalidParameter);
+        ReportStatus(ReturnStatus, MS::kInvalidParameter);
         return nullptr;
     }
     if (Type->Dag && !Parent)
         Parent = Current.World;
     if (Parent && DepthAbove(Parent) + 1 > MaximumDagDepth)
     {
-        Fail(ReturnStatus, MS::kInvalidParameter);
+        ReportStatus(ReturnStatus, MS::kInvalidParameter);
         return nullptr;
     }
     if (Type->Shape && Parent == Current.World)
@@ -316,7 +310,7 @@ MayaNode *CreateNode(const MayaNodeType *Type, const std::string &RequestedName,
         Node->Parents.push_back(Parent);
         Parent->Children.push_back(Node);
     }
-    Fail(ReturnStatus, MS::kSuccess);
+    ReportStatus(ReturnStatus, MS::kSuccess);
     return Node;
 }
 

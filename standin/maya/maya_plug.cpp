@@ -15,12 +15,6 @@
 
 namespace
 {
-void SetStatus(MStatus *ReturnStatus, bool Success)
-{
-    if (ReturnStatus)
-        *ReturnStatus = Success ? MS::kSuccess : MS::kInvalidParameter;
-}
-
 double ContextSeconds(const MDGContext &Context)
 {
     if (Context.isNormal())

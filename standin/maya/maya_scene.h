@@ -28,6 +28,17 @@
 
 class MPxData;
 
+// ---- Results -----------------------------------------------------------
+
+// Hand a result to a caller's optional status: kSuccess or
+// kInvalidParameter, or the given status. Only a bool goes to SetStatus (a
+// status code there would silently read as a bool).
+void SetStatus(MStatus *ReturnStatus, bool Success);
+template <typename T> void SetStatus(MStatus *ReturnStatus, T) = delete;
+void ReportStatus(MStatus *ReturnStatus, MStatus Status);
+// kInvalidParameter, with Text in the caller's optional error text.
+MStatus InvalidParameter(std::string *Error, const std::string &Text);
+
 // ---- Records -----------------------------------------------------------
 
 // Every host object an MObject can name. RefCount counts the MObjects and
