@@ -103,9 +103,9 @@ bool PathForElement(MayaNode *Node, const MayaSteps &Steps, MDagPath &Path)
 
 std::vector<long long> InstanceIndices(MayaNode *Node)
 {
-    std::vector<long long> Indices;
-    for (size_t Index = 0; Index < AllPathsTo(Node).size(); ++Index)
-        Indices.push_back((long long)Index);
+    std::vector<long long> Indices(AllPathsTo(Node).size());
+    for (size_t Index = 0; Index < Indices.size(); ++Index)
+        Indices[Index] = (long long)Index;
     return Indices;
 }
 
