@@ -98,6 +98,13 @@ std::vector<MayaAttribute *> NodeAttributes(const MayaNode *Node)
     return All;
 }
 
+bool NodeHasAttribute(const MayaNode *Node, const MayaAttribute *Attribute)
+{
+    const std::vector<MayaAttribute *> &Static = Node->Type->Attributes, &Dynamic = Node->DynamicAttributes;
+    return std::find(Static.begin(), Static.end(), Attribute) != Static.end() ||
+           std::find(Dynamic.begin(), Dynamic.end(), Attribute) != Dynamic.end();
+}
+
 MayaAttribute *FindNodeAttribute(const MayaNode *Node, const std::string &Name)
 {
     auto Found = Node->Type->ByName.find(Name);
@@ -516,8 +523,7 @@ MPlug MFnDependencyNode::findPlug(const MObject &AttributeObject, MStatus *Retur
 {
     MayaNode *Node = attached(ReturnStatus) ? LiveNodeOf(Object) : nullptr;
     MayaAttribute *Attribute = RecordAs<MayaAttribute>(AttributeObject, MFn::kAttribute);
-    std::vector<MayaAttribute *> All = Node ? NodeAttributes(Node) : std::vector<MayaAttribute *>();
-    if (!Attribute || std::find(All.begin(), All.end(), Attribute) == All.end())
+    if (!Node || !Attribute || !NodeHasAttribute(Node, Attribute))
     {
         if (ReturnStatus)
             *ReturnStatus = MS::kInvalidParameter;

@@ -197,6 +197,8 @@ MayaNode *NodeOf(const MObject &Object);
 MayaNode *LiveNodeOf(const MObject &Object);
 // Static and dynamic attributes in node order.
 std::vector<MayaAttribute *> NodeAttributes(const MayaNode *Node);
+// Whether the attribute is one of the node's, static or dynamic.
+bool NodeHasAttribute(const MayaNode *Node, const MayaAttribute *Attribute);
 MayaAttribute *FindNodeAttribute(const MayaNode *Node, const std::string &Name);
 
 struct MayaPlugRef
