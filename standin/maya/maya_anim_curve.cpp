@@ -118,12 +118,6 @@ const char *CurveTypeName(MFnAnimCurve::AnimCurveType Type)
     }
 }
 
-void SetStatus(MStatus *ReturnStatus, MStatus Status)
-{
-    if (ReturnStatus)
-        *ReturnStatus = Status;
-}
-
 std::string CurveName(MayaNode *Node, const MayaSteps &Steps)
 {
     std::string Name = Node->Name + "_" + StepsName(Steps, true, true);
@@ -142,7 +136,7 @@ double EvaluateAnimCurve(MayaNode *Curve, double Time)
 
 MFnAnimCurve::MFnAnimCurve(const MObject &Curve, MStatus *ReturnStatus)
 {
-    SetStatus(ReturnStatus, setObject(Curve));
+    ReportStatus(ReturnStatus, setObject(Curve));
 }
 
 MObject MFnAnimCurve::create(MPlug &Plug, MStatus *ReturnStatus)
@@ -153,7 +147,7 @@ MObject MFnAnimCurve::create(MPlug &Plug, MStatus *ReturnStatus)
         !Steps.back().Attribute->Writable || !Steps.back().Attribute->Connectable ||
         IncomingConnection(Node, Steps, nullptr))
     {
-        SetStatus(ReturnStatus, MS::kInvalidParameter);
+        ReportStatus(ReturnStatus, MS::kInvalidParameter);
         return MObject();
     }
     MayaUnitKind Unit = Steps.back().Attribute->Unit;
@@ -163,7 +157,7 @@ MObject MFnAnimCurve::create(MPlug &Plug, MStatus *ReturnStatus)
         return MObject();
     MayaPlugRef Source{Curve, StepsForAttribute(FindNodeAttribute(Curve, "output"))};
     MayaPlugRef Destination{Node, Steps};
-    SetStatus(ReturnStatus, ConnectPlugs(Source, Destination, false, nullptr));
+    ReportStatus(ReturnStatus, ConnectPlugs(Source, Destination, false, nullptr));
     Object = MObject(Curve);
     return Object;
 }
@@ -173,14 +167,14 @@ MObject MFnAnimCurve::create(AnimCurveType Type, MStatus *ReturnStatus)
     const char *TypeName = CurveTypeName(Type);
     MayaNode *Curve = TypeName ? CreateNode(FindNodeType(TypeName), "", nullptr, ReturnStatus) : nullptr;
     if (!TypeName)
-        SetStatus(ReturnStatus, MS::kInvalidParameter);
+        ReportStatus(ReturnStatus, MS::kInvalidParameter);
     Object = Curve ? MObject(Curve) : MObject();
     return Object;
 }
 
 MFnAnimCurve::AnimCurveType MFnAnimCurve::animCurveType(MStatus *ReturnStatus) const
 {
-    SetStatus(ReturnStatus, Object.isNull() ? MS::kInvalidParameter : MS::kSuccess);
+    ReportStatus(ReturnStatus, Object.isNull() ? MS::kInvalidParameter : MS::kSuccess);
     switch (Object.apiType())
     {
     case MFn::kAnimCurveTimeToAngle:
@@ -196,7 +190,7 @@ MFnAnimCurve::AnimCurveType MFnAnimCurve::animCurveType(MStatus *ReturnStatus) c
 
 unsigned MFnAnimCurve::numKeys(MStatus *ReturnStatus) const
 {
-    SetStatus(ReturnStatus, Object.isNull() ? MS::kInvalidParameter : MS::kSuccess);
+    ReportStatus(ReturnStatus, Object.isNull() ? MS::kInvalidParameter : MS::kSuccess);
     return (unsigned)ReadKeys(LiveNodeOf(Object)).size();
 }
 
@@ -207,7 +201,7 @@ unsigned MFnAnimCurve::addKey(const MTime &Time, double Value, TangentType InTyp
     MayaAttribute *Pairs = Curve ? FindNodeAttribute(Curve, "keyTimeValue") : nullptr;
     if (!Pairs)
     {
-        SetStatus(ReturnStatus, MS::kInvalidParameter);
+        ReportStatus(ReturnStatus, MS::kInvalidParameter);
         return 0;
     }
     double Seconds = Time.as(MTime::kSeconds);
@@ -226,17 +220,17 @@ unsigned MFnAnimCurve::addKey(const MTime &Time, double Value, TangentType InTyp
     for (size_t Index = 0; Index < Keys.size(); ++Index)
         if (Keys[Index].Element == Element)
         {
-            SetStatus(ReturnStatus, MS::kSuccess);
+            ReportStatus(ReturnStatus, MS::kSuccess);
             return (unsigned)Index;
         }
-    SetStatus(ReturnStatus, MS::kFailure);
+    ReportStatus(ReturnStatus, MS::kFailure);
     return 0;
 }
 
 MTime MFnAnimCurve::time(unsigned Index, MStatus *ReturnStatus) const
 {
     std::vector<CurveKey> Keys = ReadKeys(LiveNodeOf(Object));
-    SetStatus(ReturnStatus, Index < Keys.size() ? MS::kSuccess : MS::kInvalidParameter);
+    ReportStatus(ReturnStatus, Index < Keys.size() ? MS::kSuccess : MS::kInvalidParameter);
     return Index < Keys.size() ? MTime(MTime(Keys[Index].Time, MTime::kSeconds).as(MTime::uiUnit()), MTime::uiUnit())
                                : MTime();
 }
@@ -244,21 +238,21 @@ MTime MFnAnimCurve::time(unsigned Index, MStatus *ReturnStatus) const
 double MFnAnimCurve::value(unsigned Index, MStatus *ReturnStatus) const
 {
     std::vector<CurveKey> Keys = ReadKeys(LiveNodeOf(Object));
-    SetStatus(ReturnStatus, Index < Keys.size() ? MS::kSuccess : MS::kInvalidParameter);
+    ReportStatus(ReturnStatus, Index < Keys.size() ? MS::kSuccess : MS::kInvalidParameter);
     return Index < Keys.size() ? Keys[Index].Value : 0;
 }
 
 MFnAnimCurve::TangentType MFnAnimCurve::inTangentType(unsigned Index, MStatus *ReturnStatus) const
 {
     std::vector<CurveKey> Keys = ReadKeys(LiveNodeOf(Object));
-    SetStatus(ReturnStatus, Index < Keys.size() ? MS::kSuccess : MS::kInvalidParameter);
+    ReportStatus(ReturnStatus, Index < Keys.size() ? MS::kSuccess : MS::kInvalidParameter);
     return Index < Keys.size() ? (TangentType)Keys[Index].In : kTangentGlobal;
 }
 
 MFnAnimCurve::TangentType MFnAnimCurve::outTangentType(unsigned Index, MStatus *ReturnStatus) const
 {
     std::vector<CurveKey> Keys = ReadKeys(LiveNodeOf(Object));
-    SetStatus(ReturnStatus, Index < Keys.size() ? MS::kSuccess : MS::kInvalidParameter);
+    ReportStatus(ReturnStatus, Index < Keys.size() ? MS::kSuccess : MS::kInvalidParameter);
     return Index < Keys.size() ? (TangentType)Keys[Index].Out : kTangentGlobal;
 }
 

@@ -14,12 +14,6 @@
 
 namespace
 {
-void SetStatus(MStatus *ReturnStatus, bool Success)
-{
-    if (ReturnStatus)
-        *ReturnStatus = Success ? MS::kSuccess : MS::kInvalidParameter;
-}
-
 // Every path to Node, in instance order, up to MaximumDagPaths of them.
 void CollectPaths(MayaNode *Node, std::vector<MObject> &Below, std::vector<MDagPath> &Paths)
 {
@@ -72,12 +66,6 @@ size_t CommonTail(const std::vector<MObject> &A, const std::vector<MObject> &B)
     return Count;
 }
 
-MStatus NameError(std::string *Error, const std::string &Text)
-{
-    if (Error)
-        *Error = Text;
-    return MS::kInvalidParameter;
-}
 }  // namespace
 
 std::vector<MDagPath> AllPathsTo(MayaNode *Node)
@@ -139,7 +127,7 @@ MStatus ResolveObjectName(const std::string &Text, MayaNamedObject &Object, std:
     std::vector<std::string> Parts = SplitPath(Absolute ? Name.substr(1) : Name);
     for (const std::string &Part : Parts)
         if (!IsValidName(Part))
-            return NameError(Error, "No object matches name: " + Text);
+            return InvalidParameter(Error, "No object matches name: " + Text);
     auto Found = Scene().NodesByName.find(Parts.back());
     std::vector<MayaNamedObject> Matches;
     if (Found != Scene().NodesByName.end())
@@ -168,9 +156,9 @@ MStatus ResolveObjectName(const std::string &Text, MayaNamedObject &Object, std:
             }
         }
     if (Matches.empty())
-        return NameError(Error, "No object matches name: " + Text);
+        return InvalidParameter(Error, "No object matches name: " + Text);
     if (Matches.size() > 1)
-        return NameError(Error, "More than one object matches name: " + Text);
+        return InvalidParameter(Error, "More than one object matches name: " + Text);
     Object = Matches[0];
     return MS::kSuccess;
 }

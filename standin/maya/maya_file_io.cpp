@@ -6,7 +6,6 @@
 
 #include <maya/MFileIO.h>
 #include <maya/MFileObject.h>
-#include <maya/MGlobal.h>
 #include <maya/MPxFileTranslator.h>
 
 #include <cerrno>
@@ -19,12 +18,6 @@ namespace
 {
 // Scene files larger than this are refused rather than read into memory.
 const long MaximumSceneFileSize = 256L * 1024 * 1024;
-
-MStatus Fail(const std::string &Text)
-{
-    MGlobal::displayError(MString(Text));
-    return MS::kFailure;
-}
 
 bool IsMayaAscii(const char *Type)
 {

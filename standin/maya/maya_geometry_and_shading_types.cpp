@@ -6,7 +6,6 @@
 
 #include "standin/maya/maya_host_state.h"
 
-#include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnMatrixAttribute.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MFnSkinCluster.h>
@@ -52,20 +51,10 @@ MObject Geometry(const char *Long, const char *Short, bool Array = false)
     return Attribute;
 }
 
-MObject Compound(const char *Long, const char *Short, std::initializer_list<MObject> Children, bool Array)
-{
-    MFnCompoundAttribute Set;
-    MObject Attribute = Set.create(Long, Short);
-    for (const MObject &Child : Children)
-        Set.addChild(Child);
-    Set.setArray(Array);
-    return Attribute;
-}
-
 // The deformer's geometry: input[].inputGeometry in, outputGeometry[] out.
 void AddDeformerGeometry(MayaNodeType *Type)
 {
-    AddTypeAttribute(Type, Compound("input", "ip", {Geometry("inputGeometry", "ig")}, true));
+    AddTypeAttribute(Type, NewCompoundAttribute("input", "ip", {Geometry("inputGeometry", "ig")}, true));
     AddTypeAttribute(Type, Geometry("outputGeometry", "og", true));
 }
 
@@ -86,10 +75,12 @@ void RegisterGeometryAndShadingNodeTypes()
 
     // A set member plug takes an instance's instObjGroups element.
     Declare("objectSet", MFn::kSet, "dependNode",
-            {Compound("dagSetMembers", "dsm",
-                      {Compound("objectGroups", "og",
-                                {MFnNumericAttribute().create("objectGroupId", "gid", MFnNumericData::kLong)}, true)},
-                      true)});
+            {NewCompoundAttribute(
+                "dagSetMembers", "dsm",
+                {NewCompoundAttribute("objectGroups", "og",
+                                      {MFnNumericAttribute().create("objectGroupId", "gid", MFnNumericData::kLong)},
+                                      true)},
+                true)});
     Declare("shadingEngine", MFn::kShadingEngine, "objectSet", {Color("surfaceShader", "ss")});
 
     Declare("lambert", MFn::kLambert, "dependNode",

@@ -33,6 +33,12 @@ void MGlobal::displayError(const MString &Text)
     EmitMayaMessage(MayaMessageError, Text.text());
 }
 
+MStatus Fail(const std::string &Text)
+{
+    MGlobal::displayError(MString(Text));
+    return MS::kFailure;
+}
+
 MStatus MGlobal::executeCommand(const MString &Command, bool Display, bool)
 {
     return RunMelText(Command.text(), Display, nullptr);

@@ -118,6 +118,8 @@ MayaHostState &HostState();
 // Sends one line to the message sink (warnings and errors inside a scene
 // file read become warnings that name the file and line).
 void EmitMayaMessage(MayaMessageKind Kind, const std::string &Text);
+// Shows Text as an error and gives kFailure.
+MStatus Fail(const std::string &Text);
 MayaResult &CurrentResult();
 
 std::shared_ptr<MayaDataType> FindDataType(unsigned Id);

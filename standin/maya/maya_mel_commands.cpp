@@ -26,12 +26,6 @@
 
 namespace
 {
-MStatus Fail(const std::string &Text)
-{
-    MGlobal::displayError(MString(Text));
-    return MS::kFailure;
-}
-
 // Parses the arguments; the database reports its own errors.
 bool Parse(const MSyntax &Syntax, const MArgList &Arguments, MArgDatabase &Database)
 {

@@ -3,6 +3,7 @@
 
 #include "standin/maya/maya_host_state.h"
 
+#include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MPlugArray.h>
 
@@ -60,6 +61,17 @@ MayaAttribute *AddTypeAttribute(MayaNodeType *Type, const MObject &Object)
     return Attribute;
 }
 
+MObject NewCompoundAttribute(const char *LongName, const char *ShortName, std::initializer_list<MObject> Children,
+                             bool Array)
+{
+    MFnCompoundAttribute Set;
+    MObject Attribute = Set.create(LongName, ShortName);
+    for (const MObject &Child : Children)
+        Set.addChild(Child);
+    Set.setArray(Array);
+    return Attribute;
+}
+
 // ---- Nodes -------------------------------------------------------------
 
 MayaNode::~MayaNode()
@@ -84,6 +96,13 @@ std::vector<MayaAttribute *> NodeAttributes(const MayaNode *Node)
     std::vector<MayaAttribute *> All(Node->Type->Attributes);
     All.insert(All.end(), Node->DynamicAttributes.begin(), Node->DynamicAttributes.end());
     return All;
+}
+
+bool NodeHasAttribute(const MayaNode *Node, const MayaAttribute *Attribute)
+{
+    const std::vector<MayaAttribute *> &Static = Node->Type->Attributes, &Dynamic = Node->DynamicAttributes;
+    return std::find(Static.begin(), Static.end(), Attribute) != Static.end() ||
+           std::find(Dynamic.begin(), Dynamic.end(), Attribute) != Dynamic.end();
 }
 
 MayaAttribute *FindNodeAttribute(const MayaNode *Node, const std::string &Name)
@@ -246,12 +265,6 @@ bool IsAncestorOrSelf(const MayaNode *Candidate, const MayaNode *Node)
     return false;
 }
 
-void Fail(MStatus *ReturnStatus, MStatus Status)
-{
-    if (ReturnStatus)
-        *ReturnStatus = Status;
-}
-
 bool CanHaveChildren(const MayaNode *Node)
 {
     return Node == Scene().World || KindIsA(Node->Kind, MFn::kTransform);
@@ -275,14 +288,14 @@ MayaNode *CreateNode(const MayaNodeType *Type, const std::string &RequestedName,
     if (!Type || Type->Abstract || (!RequestedName.empty() && !IsValidName(RequestedName)) ||
         (Parent && (!Type->Dag || !Parent->Alive || !CanHaveChildren(Parent))))
     {
-        Fail(ReturnStatus, MS::kInvalidParameter);
+        ReportStatus(ReturnStatus, MS::kInvalidParameter);
         return nullptr;
     }
     if (Type->Dag && !Parent)
         Parent = Current.World;
     if (Parent && DepthAbove(Parent) + 1 > MaximumDagDepth)
     {
-        Fail(ReturnStatus, MS::kInvalidParameter);
+        ReportStatus(ReturnStatus, MS::kInvalidParameter);
         return nullptr;
     }
     if (Type->Shape && Parent == Current.World)
@@ -304,7 +317,7 @@ MayaNode *CreateNode(const MayaNodeType *Type, const std::string &RequestedName,
         Node->Parents.push_back(Parent);
         Parent->Children.push_back(Node);
     }
-    Fail(ReturnStatus, MS::kSuccess);
+    ReportStatus(ReturnStatus, MS::kSuccess);
     return Node;
 }
 
@@ -510,8 +523,7 @@ MPlug MFnDependencyNode::findPlug(const MObject &AttributeObject, MStatus *Retur
 {
     MayaNode *Node = attached(ReturnStatus) ? LiveNodeOf(Object) : nullptr;
     MayaAttribute *Attribute = RecordAs<MayaAttribute>(AttributeObject, MFn::kAttribute);
-    std::vector<MayaAttribute *> All = Node ? NodeAttributes(Node) : std::vector<MayaAttribute *>();
-    if (!Attribute || std::find(All.begin(), All.end(), Attribute) == All.end())
+    if (!Node || !Attribute || !NodeHasAttribute(Node, Attribute))
     {
         if (ReturnStatus)
             *ReturnStatus = MS::kInvalidParameter;

@@ -5,7 +5,6 @@
 
 #include "standin/maya/maya_host_state.h"
 
-#include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnEnumAttribute.h>
 #include <maya/MFnMatrixAttribute.h>
 #include <maya/MFnMessageAttribute.h>
@@ -70,16 +69,6 @@ MObject Output(MObject Attribute, MayaComputeFunction *Compute, MayaComputedIndi
     return Attribute;
 }
 
-MObject Compound(const char *Long, const char *Short, std::initializer_list<MObject> Children, bool Array = false)
-{
-    MFnCompoundAttribute Set;
-    MObject Attribute = Set.create(Long, Short);
-    for (const MObject &Child : Children)
-        Set.addChild(Child);
-    Set.setArray(Array);
-    return Attribute;
-}
-
 MObject ArrayOf(MObject Attribute)
 {
     MFnAttribute(Attribute).setArray(true);
@@ -114,9 +103,9 @@ bool PathForElement(MayaNode *Node, const MayaSteps &Steps, MDagPath &Path)
 
 std::vector<long long> InstanceIndices(MayaNode *Node)
 {
-    std::vector<long long> Indices;
-    for (size_t Index = 0; Index < AllPathsTo(Node).size(); ++Index)
-        Indices.push_back((long long)Index);
+    std::vector<long long> Indices(AllPathsTo(Node).size());
+    for (size_t Index = 0; Index < Indices.size(); ++Index)
+        Indices[Index] = (long long)Index;
     return Indices;
 }
 
@@ -152,8 +141,8 @@ void DeclareAnimCurve(const char *Name, MFn::Type Kind, MFnUnitAttribute::Type V
                                                        : Unit(Long, Short, ValueUnit);
     };
     MayaNodeType *Type = DeclareNodeType(Name, Kind, "animCurve");
-    Add(Type, {Compound("keyTimeValue", "ktv", {Unit("keyTime", "kt", MFnUnitAttribute::kTime), Value("keyValue", "kv")},
-                        true),
+    Add(Type, {NewCompoundAttribute("keyTimeValue", "ktv",
+                                    {Unit("keyTime", "kt", MFnUnitAttribute::kTime), Value("keyValue", "kv")}, true),
                ArrayOf(Numeric("keyTanInType", "kit", MFnNumericData::kShort)),
                ArrayOf(Numeric("keyTanOutType", "kot", MFnNumericData::kShort)),
                Output(Value("output", "o"), ComputeCurveOutput)});
@@ -174,10 +163,11 @@ void RegisterCoreNodeTypes()
     MayaNodeType *Dag = DeclareNodeType("dagNode", MFn::kDagNode, "dependNode", true, false, true);
     Add(Dag, {Numeric("visibility", "v", MFnNumericData::kBoolean, 1),
               Hidden(Numeric("intermediateObject", "io", MFnNumericData::kBoolean)),
-              Hidden(Compound("instObjGroups", "iog",
-                              {Compound("objectGroups", "og", {Numeric("objectGroupId", "gid", MFnNumericData::kLong)},
-                                        true)},
-                              true)),
+              Hidden(NewCompoundAttribute(
+                  "instObjGroups", "iog",
+                  {NewCompoundAttribute("objectGroups", "og",
+                                        {Numeric("objectGroupId", "gid", MFnNumericData::kLong)}, true)},
+                  true)),
               Output(MFnMatrixAttribute().create("matrix", "m"), ComputeLocalMatrix),
               Output(ArrayOf(MFnMatrixAttribute().create("worldMatrix", "wm")), ComputePathMatrix<true, false>,
                      InstanceIndices),

@@ -20,6 +20,24 @@ const KindEntry Kinds[] = {
 };
 }  // namespace
 
+void SetStatus(MStatus *ReturnStatus, bool Success)
+{
+    ReportStatus(ReturnStatus, Success ? MS::kSuccess : MS::kInvalidParameter);
+}
+
+void ReportStatus(MStatus *ReturnStatus, MStatus Status)
+{
+    if (ReturnStatus)
+        *ReturnStatus = Status;
+}
+
+MStatus InvalidParameter(std::string *Error, const std::string &Text)
+{
+    if (Error)
+        *Error = Text;
+    return MS::kInvalidParameter;
+}
+
 bool KindIsA(MFn::Type Kind, MFn::Type Base)
 {
     if (Base == MFn::kInvalid)

@@ -15,12 +15,6 @@
 
 namespace
 {
-void SetStatus(MStatus *ReturnStatus, bool Success)
-{
-    if (ReturnStatus)
-        *ReturnStatus = Success ? MS::kSuccess : MS::kInvalidParameter;
-}
-
 double ContextSeconds(const MDGContext &Context)
 {
     if (Context.isNormal())
@@ -75,10 +69,7 @@ MPlug::MPlug(const MObject &NodeObject, const MObject &AttributeObject)
 {
     MayaNode *Found = NodeOf(NodeObject);
     MayaAttribute *Attribute = RecordAs<MayaAttribute>(AttributeObject, MFn::kAttribute);
-    if (!Found || !Attribute)
-        return;
-    std::vector<MayaAttribute *> All = NodeAttributes(Found);
-    if (std::find(All.begin(), All.end(), Attribute) == All.end())
+    if (!Found || !Attribute || !NodeHasAttribute(Found, Attribute))
         return;
     Node = NodeObject;
     Steps = StepsForAttribute(Attribute);

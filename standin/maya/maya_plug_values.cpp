@@ -245,12 +245,6 @@ MayaAttribute *FindChild(const MayaAttribute *Parent, const std::string &Name)
     return nullptr;
 }
 
-MStatus PlugError(std::string *Error, const std::string &Text)
-{
-    if (Error)
-        *Error = Text;
-    return MS::kInvalidParameter;
-}
 }  // namespace
 
 // ---- Steps -------------------------------------------------------------
@@ -449,23 +443,23 @@ MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, 
 {
     if (!Source.Node || !Destination.Node || !Source.Node->Alive || !Destination.Node->Alive ||
         Source.Steps.empty() || Destination.Steps.empty())
-        return PlugError(Error, "invalid plug");
+        return InvalidParameter(Error, "invalid plug");
     if (!StepsResolved(Source.Steps) || !StepsResolved(Destination.Steps))
-        return PlugError(Error, "an array plug needs an element index");
+        return InvalidParameter(Error, "an array plug needs an element index");
     const MayaAttribute *From = Source.Steps.back().Attribute, *To = Destination.Steps.back().Attribute;
     if (Source.Node == Destination.Node && StepsEqual(Source.Steps, Destination.Steps))
-        return PlugError(Error, "a plug cannot be connected to itself");
+        return InvalidParameter(Error, "a plug cannot be connected to itself");
     if (!From->Connectable || !To->Connectable || !From->Readable || !To->Writable || To->Compute)
-        return PlugError(Error, "the plugs cannot be connected");
+        return InvalidParameter(Error, "the plugs cannot be connected");
     if (!Compatible(From, To))
-        return PlugError(Error, "the plugs' types do not match");
+        return InvalidParameter(Error, "the plugs' types do not match");
     for (MayaConnection *Existing : std::vector<MayaConnection *>(Destination.Node->Connections))
         if (HasEnd(*Existing, Destination, false))
         {
             if (HasEnd(*Existing, Source, true))
-                return PlugError(Error, "the plugs are already connected");
+                return InvalidParameter(Error, "the plugs are already connected");
             if (!Force)
-                return PlugError(Error, "the destination already has an incoming connection");
+                return InvalidParameter(Error, "the destination already has an incoming connection");
             Unregister(Existing);
         }
     auto Connection = std::make_unique<MayaConnection>();
@@ -481,14 +475,14 @@ MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, 
 MStatus DisconnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, std::string *Error)
 {
     if (!Destination.Node)
-        return PlugError(Error, "invalid plug");
+        return InvalidParameter(Error, "invalid plug");
     for (MayaConnection *Existing : Destination.Node->Connections)
         if (HasEnd(*Existing, Destination, false) && HasEnd(*Existing, Source, true))
         {
             Unregister(Existing);
             return MS::kSuccess;
         }
-    return PlugError(Error, "the plugs are not connected");
+    return InvalidParameter(Error, "the plugs are not connected");
 }
 
 // ---- Plug names --------------------------------------------------------
@@ -499,12 +493,12 @@ MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool Allo
     Address = MayaPlugAddress();
     size_t Dot = Text.find('.');
     if (Dot == std::string::npos || Dot + 1 >= Text.size())
-        return PlugError(Error, "'" + Text + "' is not a plug (node.attribute)");
+        return InvalidParameter(Error, "'" + Text + "' is not a plug (node.attribute)");
     std::string NodePart = Text.substr(0, Dot);
     if (NodePart.empty())
     {
         if (!RelativeNode || !RelativeNode->Alive)
-            return PlugError(Error, "no current node for the relative plug '" + Text + "'");
+            return InvalidParameter(Error, "no current node for the relative plug '" + Text + "'");
         Address.Node = RelativeNode;
     }
     else
@@ -529,13 +523,13 @@ MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool Allo
         if (Bracket != std::string::npos)
         {
             if (Component.back() != ']')
-                return PlugError(Error, "bad element index in '" + Text + "'");
+                return InvalidParameter(Error, "bad element index in '" + Text + "'");
             Name = Component.substr(0, Bracket);
             IndexText = Component.substr(Bracket + 1, Component.size() - Bracket - 2);
         }
         MayaAttribute *Attribute = Previous ? FindChild(Previous, Name) : FindNodeAttribute(Address.Node, Name);
         if (!Attribute)
-            return PlugError(Error, "no attribute '" + Name + "' on '" + Address.Node->Name + "'");
+            return InvalidParameter(Error, "no attribute '" + Name + "' on '" + Address.Node->Name + "'");
         if (!Previous)
             Address.Steps = StepsForAttribute(Attribute);
         else
@@ -543,20 +537,20 @@ MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool Allo
         if (Bracket != std::string::npos)
         {
             if (!Attribute->Array)
-                return PlugError(Error, "'" + Name + "' is not an array attribute");
+                return InvalidParameter(Error, "'" + Name + "' is not an array attribute");
             size_t Colon = IndexText.find(':');
             long long First = 0, Last = 0;
             if (Colon != std::string::npos && AllowRange && LastComponent)
             {
                 if (!ParseIndex(IndexText.substr(0, Colon), First) || !ParseIndex(IndexText.substr(Colon + 1), Last) ||
                     Last < First)
-                    return PlugError(Error, "bad element range in '" + Text + "'");
+                    return InvalidParameter(Error, "bad element range in '" + Text + "'");
                 Address.HasRange = true;
                 Address.RangeFirst = First;
                 Address.RangeLast = Last;
             }
             else if (!ParseIndex(IndexText, First))
-                return PlugError(Error, "bad element index in '" + Text + "'");
+                return InvalidParameter(Error, "bad element index in '" + Text + "'");
             Address.Steps.back().Index = First;
         }
         Previous = Attribute;

@@ -16,12 +16,6 @@
 
 namespace
 {
-MStatus Fail(const std::string &Text)
-{
-    MGlobal::displayError(MString(Text));
-    return MS::kFailure;
-}
-
 std::string PluginName(const std::string &Path)
 {
     size_t Slash = Path.find_last_of('/');

@@ -19,6 +19,7 @@
 #include <maya/MStatus.h>
 #include <maya/MTime.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,17 @@
 #include <vector>
 
 class MPxData;
+
+// ---- Results -----------------------------------------------------------
+
+// Hand a result to a caller's optional status: kSuccess or
+// kInvalidParameter, or the given status. Only a bool goes to SetStatus (a
+// status code there would silently read as a bool).
+void SetStatus(MStatus *ReturnStatus, bool Success);
+template <typename T> void SetStatus(MStatus *ReturnStatus, T) = delete;
+void ReportStatus(MStatus *ReturnStatus, MStatus Status);
+// kInvalidParameter, with Text in the caller's optional error text.
+MStatus InvalidParameter(std::string *Error, const std::string &Text);
 
 // ---- Records -----------------------------------------------------------
 
@@ -141,6 +153,10 @@ const MayaNodeType *FindNodeType(const std::string &Name);
 MayaNodeType *DeclareNodeType(const char *Name, MFn::Type Kind, const char *ParentName, bool Dag = false,
                               bool Shape = false, bool Abstract = false);
 MayaAttribute *AddTypeAttribute(MayaNodeType *Type, const MObject &Attribute);
+// A compound attribute with the given children, an array attribute when
+// Array; for the attribute schemas of node types.
+MObject NewCompoundAttribute(const char *LongName, const char *ShortName, std::initializer_list<MObject> Children,
+                             bool Array = false);
 void RegisterCoreNodeTypes();
 // Meshes, shading networks and deformers (maya_geometry_and_shading_types.cpp).
 void RegisterGeometryAndShadingNodeTypes();
@@ -181,6 +197,8 @@ MayaNode *NodeOf(const MObject &Object);
 MayaNode *LiveNodeOf(const MObject &Object);
 // Static and dynamic attributes in node order.
 std::vector<MayaAttribute *> NodeAttributes(const MayaNode *Node);
+// Whether the attribute is one of the node's, static or dynamic.
+bool NodeHasAttribute(const MayaNode *Node, const MayaAttribute *Attribute);
 MayaAttribute *FindNodeAttribute(const MayaNode *Node, const std::string &Name);
 
 struct MayaPlugRef

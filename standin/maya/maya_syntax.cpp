@@ -17,12 +17,6 @@
 
 namespace
 {
-void SetStatus(MStatus *ReturnStatus, bool Success)
-{
-    if (ReturnStatus)
-        *ReturnStatus = Success ? MS::kSuccess : MS::kInvalidParameter;
-}
-
 std::string StripDash(const char *Name)
 {
     std::string Text = Name ? Name : "";
