@@ -68,6 +68,25 @@ struct LayoutCopy
     CopyRun Runs[MaxCopyRuns];
 };
 
+// How welding compares two result vertices in place, when every corner
+// attribute the layout stores lies in it as reals of that attribute alone:
+// what reading both back into the corner layout and comparing would give,
+// since the reals the layout lacks read as zero on both sides.
+struct StoredAttribute
+{
+    uint32 Offset;
+    int32 RealCount;
+    real32 Tolerance;
+};
+
+struct WeldComparison
+{
+    bool32 InPlace;
+    int32 AttributeCount;
+    StoredAttribute Attributes[MaxCopyRuns];
+    int32 KeyOffset;  // of the key real in a vertex; -1 when the layout lacks it (it reads as zero)
+};
+
 // One distinct edge of input points in the neighbour-map table, with the
 // first and the latest side code found on it.
 struct EdgeEntry
@@ -140,6 +159,7 @@ struct MeshBuilder
     LayoutCopy CornerToVertex;
     LayoutCopy VertexToCorner;
     LayoutCopy PositionToVertex;
+    WeldComparison Weld;
 
     int32 ComponentNameCount;
     const char **ComponentNames;
@@ -153,6 +173,23 @@ namespace
 bool IsPlainNumber(uint32 Kind)
 {
     return Kind >= Real32Member && Kind <= UInt32Member;
+}
+
+// Appends Run, joined to the last one when it continues it on both sides
+// (Normal, Tangent and Binormal usually do).
+void AddRun(LayoutCopy *Copy, const CopyRun &Run)
+{
+    if (Copy->RunCount > 0)
+    {
+        CopyRun &Last = Copy->Runs[Copy->RunCount - 1];
+        if (Last.SourceOffset + Last.Size == Run.SourceOffset &&
+            Last.DestOffset + Last.Size == Run.DestOffset)
+        {
+            Last.Size += Run.Size;
+            return;
+        }
+    }
+    Copy->Runs[Copy->RunCount++] = Run;
 }
 
 void PrepareLayoutCopy(LayoutCopy *Copy, const MemberDefinition *SourceType, const MemberDefinition *DestType)
@@ -179,10 +216,29 @@ void PrepareLayoutCopy(LayoutCopy *Copy, const MemberDefinition *SourceType, con
         else if (S)
         {
             uint32 SourceSize = GetMemberTypeSize(S);
-            Copy->Runs[Copy->RunCount++] = {(uint32)(uintptr_t)SourceOffset, DestOffset,
-                                            SourceSize < DestSize ? SourceSize : DestSize};
+            AddRun(Copy, {(uint32)(uintptr_t)SourceOffset, DestOffset, SourceSize < DestSize ? SourceSize : DestSize});
         }
         DestOffset += DestSize;
+    }
+}
+
+// The runs are a few bytes each: copied inline, by words where they can be.
+inline void CopyRuns(const LayoutCopy &Copy, const uint8 *Source, uint8 *Dest)
+{
+    for (int32 Index = 0; Index < Copy.RunCount; ++Index)
+    {
+        const CopyRun &Run = Copy.Runs[Index];
+        const uint8 *From = Source + Run.SourceOffset;
+        uint8 *To = Dest + Run.DestOffset;
+        uint32 Words = Run.Size / 4, Byte = 4 * Words;
+        for (uint32 Word = 0; Word < Words; ++Word)
+        {
+            std::memcpy(To + 4 * Word, From + 4 * Word, 4);
+        }
+        for (; Byte < Run.Size; ++Byte)
+        {
+            To[Byte] = From[Byte];
+        }
     }
 }
 
@@ -194,11 +250,7 @@ void ConvertWith(const LayoutCopy &Copy, const void *Source, void *Dest)
         return;
     }
     std::memset(Dest, 0, Copy.DestSize);
-    for (int32 Index = 0; Index < Copy.RunCount; ++Index)
-    {
-        const CopyRun &Run = Copy.Runs[Index];
-        std::memcpy((uint8 *)Dest + Run.DestOffset, (const uint8 *)Source + Run.SourceOffset, Run.Size);
-    }
+    CopyRuns(Copy, (const uint8 *)Source, (uint8 *)Dest);
 }
 
 void MergeWith(const LayoutCopy &Copy, const void *Source, void *Dest)
@@ -208,11 +260,7 @@ void MergeWith(const LayoutCopy &Copy, const void *Source, void *Dest)
         MergeObject(Copy.SourceType, Source, Copy.DestType, Dest);
         return;
     }
-    for (int32 Index = 0; Index < Copy.RunCount; ++Index)
-    {
-        const CopyRun &Run = Copy.Runs[Index];
-        std::memcpy((uint8 *)Dest + Run.DestOffset, (const uint8 *)Source + Run.SourceOffset, Run.Size);
-    }
+    CopyRuns(Copy, (const uint8 *)Source, (uint8 *)Dest);
 }
 
 // ------------------------------------------------------------------ access
@@ -327,6 +375,8 @@ int64 LargestStorableBoneIndex(const MemberDefinition *VertexType)
     }
 }
 
+void PrepareWeldComparison(MeshBuilder *Builder);
+
 void SetUpBuilderRecord(MeshBuilder *Builder, int32 VertexCount, int32 MaterialSlots, int32 BoneCount,
                         const MemberDefinition *VertexType, const BuilderSizes &Sizes)
 {
@@ -366,6 +416,7 @@ void SetUpBuilderRecord(MeshBuilder *Builder, int32 VertexCount, int32 MaterialS
     PrepareLayoutCopy(&Builder->CornerToVertex, Builder->CornerLayout, VertexType);
     PrepareLayoutCopy(&Builder->VertexToCorner, VertexType, Builder->CornerLayout);
     PrepareLayoutCopy(&Builder->PositionToVertex, PositionLayout, VertexType);
+    PrepareWeldComparison(Builder);
     for (int32 Material = 0; Material < MaterialSlots; ++Material)
     {
         Builder->MaterialFirst[Material] = -1;
@@ -562,6 +613,49 @@ void ClearPoint(MeshBuilder *Builder)
 
 // ---------------------------------------------------------------- welding
 
+real32 CornerRealTolerance(const MeshBuilder *Builder, int32 Real)
+{
+    const real32 FrameTolerances[FrameAttributeCount] = {Builder->NormalTolerance, Builder->TangentTolerance,
+                                                         Builder->BinormalTolerance,
+                                                         Builder->TangentBinormalCrossTolerance};
+    return Real < CornerFrameRealCount ? FrameTolerances[Real / FrameAttributeRealCount]
+                                       : Builder->ChannelTolerances[(Real - CornerFrameRealCount) / ChannelRealCount];
+}
+
+// The in-place comparison exists when both copies are direct, and every
+// corner attribute the layout stores is a member of reals that answers to
+// that attribute alone (its name leads back to the same corner member).
+void PrepareWeldComparison(MeshBuilder *Builder)
+{
+    WeldComparison &Weld = Builder->Weld;
+    Weld.InPlace = Builder->VertexToCorner.Direct && Builder->CornerToVertex.Direct;
+    Weld.AttributeCount = 0;
+    Weld.KeyOffset = -1;
+    int32 FirstReal = 0;
+    for (const MemberDefinition *C = Builder->CornerLayout; Weld.InPlace && C->Type != EndMember; ++C)
+    {
+        void *Offset = 0;
+        const MemberDefinition *V = FindMemberByName(Builder->VertexType, 0, C->Name, &Offset);
+        int32 Width = GetMemberArrayWidth(C);
+        if (V)
+        {
+            int32 Stored = GetMemberArrayWidth(V) < Width ? GetMemberArrayWidth(V) : Width;
+            Weld.InPlace = V->Type == Real32Member && FindMemberByName(Builder->CornerLayout, 0, V->Name, 0) == C &&
+                           Weld.AttributeCount < MaxCopyRuns;
+            if (Weld.InPlace)
+            {
+                Weld.Attributes[Weld.AttributeCount++] = {(uint32)(uintptr_t)Offset, Stored,
+                                                          CornerRealTolerance(Builder, FirstReal)};
+            }
+            if (Builder->KeyReal >= FirstReal && Builder->KeyReal < FirstReal + Stored)
+            {
+                Weld.KeyOffset = (int32)((uintptr_t)Offset + sizeof(real32) * (uint32)(Builder->KeyReal - FirstReal));
+            }
+        }
+        FirstReal += Width;
+    }
+}
+
 bool AttributeMatches(const real32 *A, const real32 *B, int32 Count, real32 Tolerance)
 {
     real32 Sum = 0.0f;
@@ -573,23 +667,42 @@ bool AttributeMatches(const real32 *A, const real32 *B, int32 Count, real32 Tole
     return Sum <= Tolerance * Tolerance;
 }
 
+// Two corners in the corner layout: Normal, Tangent, Binormal and
+// TangentBinormalCross, then every channel, each within its tolerance.
 bool CornersMatch(const MeshBuilder *Builder, const real32 *A, const real32 *B)
 {
-    const real32 FrameTolerances[FrameAttributeCount] = {Builder->NormalTolerance, Builder->TangentTolerance,
-                                                         Builder->BinormalTolerance,
-                                                         Builder->TangentBinormalCrossTolerance};
-    for (int32 Attribute = 0; Attribute < FrameAttributeCount; ++Attribute)
+    for (int32 First = 0; First < Builder->CornerRealCount;)
     {
-        int32 First = Attribute * FrameAttributeRealCount;
-        if (!AttributeMatches(A + First, B + First, FrameAttributeRealCount, FrameTolerances[Attribute]))
+        int32 Count = First < CornerFrameRealCount ? FrameAttributeRealCount : ChannelRealCount;
+        if (!AttributeMatches(A + First, B + First, Count, CornerRealTolerance(Builder, First)))
         {
             return false;
         }
+        First += Count;
     }
-    for (int32 Channel = 0; Channel < Builder->ChannelCount; ++Channel)
+    return true;
+}
+
+real32 LoadReal(const uint8 *Address)
+{
+    real32 Value;
+    std::memcpy(&Value, Address, sizeof(Value));
+    return Value;
+}
+
+bool StoredAttributesMatch(const WeldComparison &Weld, const uint8 *A, const uint8 *B)
+{
+    for (int32 Index = 0; Index < Weld.AttributeCount; ++Index)
     {
-        int32 First = CornerFrameRealCount + Channel * ChannelRealCount;
-        if (!AttributeMatches(A + First, B + First, ChannelRealCount, Builder->ChannelTolerances[Channel]))
+        const StoredAttribute &Attribute = Weld.Attributes[Index];
+        real32 Sum = 0.0f;
+        for (int32 Real = 0; Real < Attribute.RealCount; ++Real)
+        {
+            uint32 Offset = Attribute.Offset + sizeof(real32) * (uint32)Real;
+            real32 D = LoadReal(A + Offset) - LoadReal(B + Offset);
+            Sum += D * D;
+        }
+        if (!(Sum <= Attribute.Tolerance * Attribute.Tolerance))
         {
             return false;
         }
@@ -597,32 +710,51 @@ bool CornersMatch(const MeshBuilder *Builder, const real32 *A, const real32 *B)
     return true;
 }
 
-// A necessary condition for a match, on one stored real, computed exactly
-// as the full comparison computes that real's term (a sum of squares is
-// never below one of its terms). It keeps the ring walk at one subtraction
-// per vertex, also round a pole split a thousand ways.
+// The key real of a result vertex as stored. Without the in-place
+// comparison it reads the vertex back into CornerStored, which the ring walk
+// then compares against.
+real32 StoredKey(MeshBuilder *Builder, const uint8 *Vertex)
+{
+    if (Builder->Weld.InPlace)
+    {
+        return Builder->Weld.KeyOffset < 0 ? 0.0f : LoadReal(Vertex + Builder->Weld.KeyOffset);
+    }
+    ConvertWith(Builder->VertexToCorner, Vertex, Builder->CornerStored);
+    return Builder->CornerStored[Builder->KeyReal];
+}
+
+// Whether ring vertex Vertex has the attributes of Candidate, whose key was
+// just taken by StoredKey.
+bool VertexMatches(MeshBuilder *Builder, const uint8 *Candidate, int32 Vertex)
+{
+    if (Builder->Weld.InPlace)
+    {
+        return StoredAttributesMatch(Builder->Weld, Candidate, VertexAt(Builder, Vertex));
+    }
+    ConvertWith(Builder->VertexToCorner, VertexAt(Builder, Vertex), Builder->CornerScratch);
+    return CornersMatch(Builder, Builder->CornerStored, Builder->CornerScratch);
+}
+
+// A necessary condition for a match, on the key real, computed exactly as
+// the full comparison computes that real's term (a sum of squares is never
+// below one of its terms). It keeps the ring walk at one subtraction per
+// vertex, also round a pole split a thousand ways.
 bool MayMatch(const MeshBuilder *Builder, real32 Key, real32 OtherKey)
 {
     real32 D = Key - OtherKey;
     return D * D <= Builder->KeyTolerance * Builder->KeyTolerance;
 }
 
-// The first vertex of Point's ring whose attributes match the stored corner,
-// or -1; *Last becomes the last vertex walked.
-int32 FindWeldVertex(MeshBuilder *Builder, int32 Point, int32 *Last)
+// The first vertex of Point's ring whose attributes match Candidate's, or
+// -1; *Last becomes the last vertex walked.
+int32 FindWeldVertex(MeshBuilder *Builder, int32 Point, const uint8 *Candidate, real32 Key, int32 *Last)
 {
-    const real32 *Stored = Builder->CornerStored;
-    real32 Key = Stored[Builder->KeyReal];
     int32 Vertex = Point;
     do
     {
-        if (MayMatch(Builder, Key, Builder->WeldKeys[Vertex]))
+        if (MayMatch(Builder, Key, Builder->WeldKeys[Vertex]) && VertexMatches(Builder, Candidate, Vertex))
         {
-            ConvertWith(Builder->VertexToCorner, VertexAt(Builder, Vertex), Builder->CornerScratch);
-            if (CornersMatch(Builder, Stored, Builder->CornerScratch))
-            {
-                return Vertex;
-            }
+            return Vertex;
         }
         *Last = Vertex;
         Vertex = Builder->CoincidentRing[Vertex];
@@ -630,11 +762,11 @@ int32 FindWeldVertex(MeshBuilder *Builder, int32 Point, int32 *Last)
     return -1;
 }
 
-void RecordNewVertex(MeshBuilder *Builder, int32 Vertex, int32 Point, int32 Triangle)
+void RecordNewVertex(MeshBuilder *Builder, int32 Vertex, int32 Point, int32 Triangle, real32 Key)
 {
     Builder->VertexToTriangle[Vertex] = Triangle;
     Builder->InputVertexOf[Vertex] = Point;
-    Builder->WeldKeys[Vertex] = Builder->CornerStored[Builder->KeyReal];
+    Builder->WeldKeys[Vertex] = Key;
 }
 
 // The result vertex of one corner of triangle Triangle.
@@ -646,27 +778,27 @@ int32 WeldCorner(MeshBuilder *Builder, int32 Corner, int32 Triangle)
     if (Builder->CoincidentRing[Point] < 0)
     {
         MergeWith(Builder->CornerToVertex, Values, Own);
-        ConvertWith(Builder->VertexToCorner, Own, Builder->CornerStored);
         Builder->CoincidentRing[Point] = Point;
-        RecordNewVertex(Builder, Point, Point, Triangle);
+        RecordNewVertex(Builder, Point, Point, Triangle, StoredKey(Builder, Own));
         return Point;
     }
     // The vertex the corner would make: the point's position and skin with
     // the corner's attributes, as the layout stores them.
-    std::memcpy(Builder->VertexScratch, Own, Builder->VertexSize);
-    MergeWith(Builder->CornerToVertex, Values, Builder->VertexScratch);
-    ConvertWith(Builder->VertexToCorner, Builder->VertexScratch, Builder->CornerStored);
+    uint8 *Candidate = Builder->VertexScratch;
+    std::memcpy(Candidate, Own, Builder->VertexSize);
+    MergeWith(Builder->CornerToVertex, Values, Candidate);
+    real32 Key = StoredKey(Builder, Candidate);
     int32 Last = Point;
-    int32 Found = FindWeldVertex(Builder, Point, &Last);
+    int32 Found = FindWeldVertex(Builder, Point, Candidate, Key, &Last);
     if (Found >= 0)
     {
         return Found;
     }
     int32 Vertex = Builder->ResultVertexCount++;
-    std::memcpy(VertexAt(Builder, Vertex), Builder->VertexScratch, Builder->VertexSize);
+    std::memcpy(VertexAt(Builder, Vertex), Candidate, Builder->VertexSize);
     Builder->CoincidentRing[Vertex] = Point;
     Builder->CoincidentRing[Last] = Vertex;
-    RecordNewVertex(Builder, Vertex, Point, Triangle);
+    RecordNewVertex(Builder, Vertex, Point, Triangle, Key);
     return Vertex;
 }
 
@@ -829,11 +961,11 @@ void WriteTriangleGroups(const MeshBuilder *Builder, tri_topology *Topology, int
     }
 }
 
-uint32 EdgeSlot(int32 A, int32 B, uint32 SlotCount)
+// 17 x High + Low keeps edges of nearby points in nearby slots, which the
+// usual vertex order of meshes turns into few cache misses.
+uint32 EdgeSlot(int32 Low, int32 High, uint32 SlotCount)
 {
-    uint32 Hash = (uint32)A * 0x9E3779B1u ^ (uint32)B * 0x85EBCA77u;
-    Hash ^= Hash >> 15;
-    return (uint32)(((uint64)Hash * SlotCount) >> 32);
+    return (uint32)((17 * (uint64)(uint32)High + (uint32)Low) % SlotCount);
 }
 
 int32 SideIndex(int32 SideCode)

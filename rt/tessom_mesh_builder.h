@@ -46,9 +46,10 @@ enum
 // materials (at least material 0 exists) and a skin of BoneCount bones;
 // VertexType is the result layout and must outlive the builder. Room is
 // taken for 4 x (VertexCount + 3 x TriangleCount) result vertices, so that
-// neither welding nor tangent splits can run out: about (VertexSize + 16)
-// bytes per result vertex, 8 per triangle and 16 per triangle side for the
-// neighbour map. Null, with an error logged, for negative counts, a null
+// neither welding nor tangent splits can run out: VertexSize + 16 bytes per
+// result vertex and 224 per triangle (triangles and the neighbour-map
+// table), address space more than memory, since only what is used is ever
+// touched. Null, with an error logged, for negative counts, a null
 // layout, a layout with more than 256 channels, sizes beyond 32 bits, or
 // when an allocation fails (the hooks log it too); nothing is kept then.
 MeshBuilder *NewMeshBuilder(int32 VertexCount, int32 TriangleCount, int32 MaterialCount, int32 BoneCount,
@@ -109,7 +110,8 @@ void *GetBuilderResultVertices(const MeshBuilder *Builder);
 const int32 *GetBuilderCoincidentRing(const MeshBuilder *Builder);
 const int32 *GetBuilderVertexTriangleMap(const MeshBuilder *Builder);
 // The input point a result vertex was made from (itself below VertexCount);
-// -1 outside [0, result vertex count). Works until the builder is freed.
+// -1 outside [0, result vertex count). Constant time; works after
+// WriteMeshBuilderResults too, until the builder is freed.
 int32 FindInputVertex(const MeshBuilder *Builder, int32 ResultVertex);
 
 // Bytes of the two result blocks as they stand; 0 for a null builder or

@@ -104,34 +104,65 @@ int32 NextInRing(const int32 *Ring, int32 Vertex, int32 Start)
 
 // ------------------------------------------------------------ vector helpers
 
-bool IsFinite3(const real32 *V)
+// Inline: the steps below run them several times per corner and, when
+// averaging, for every pair of a ring.
+inline real32 Dot3(const real32 *A, const real32 *B)
+{
+    return A[0] * B[0] + A[1] * B[1] + A[2] * B[2];
+}
+
+inline void Cross3(real32 *Result, const real32 *A, const real32 *B)
+{
+    Result[0] = A[1] * B[2] - A[2] * B[1];
+    Result[1] = A[2] * B[0] - A[0] * B[2];
+    Result[2] = A[0] * B[1] - A[1] * B[0];
+}
+
+inline void Subtract3(real32 *Result, const real32 *A, const real32 *B)
+{
+    Result[0] = A[0] - B[0];
+    Result[1] = A[1] - B[1];
+    Result[2] = A[2] - B[2];
+}
+
+inline void Copy3(real32 *Dest, const real32 *Source)
+{
+    Dest[0] = Source[0];
+    Dest[1] = Source[1];
+    Dest[2] = Source[2];
+}
+
+inline void Zero3(real32 *V)
+{
+    V[0] = V[1] = V[2] = 0.0f;
+}
+
+inline bool IsFinite3(const real32 *V)
 {
     return std::isfinite(V[0]) && std::isfinite(V[1]) && std::isfinite(V[2]);
 }
 
 // Unit length, or zero for a length not above the cut-off and for a vector
 // that is not finite, so that nothing downstream sees a NaN.
-void NormalizeFiniteOrZero3(real32 *V)
+inline void NormalizeFiniteOrZero3(real32 *V)
 {
-    if (IsFinite3(V))
+    real32 Length = std::sqrt(Dot3(V, V));
+    if (Length > NormalizeCutoff && IsFinite3(V))
     {
-        NormalizeOrZero3(V);
+        real32 Scale = 1.0f / Length;
+        V[0] *= Scale;
+        V[1] *= Scale;
+        V[2] *= Scale;
     }
     else
     {
-        VectorZero3(V);
+        Zero3(V);
     }
 }
 
 bool IsZero3(const real32 *V)
 {
     return V[0] == 0.0f && V[1] == 0.0f && V[2] == 0.0f;
-}
-
-// Inline, since the ring averaging runs them for every pair of a ring.
-inline real32 Dot3(const real32 *A, const real32 *B)
-{
-    return A[0] * B[0] + A[1] * B[1] + A[2] * B[2];
 }
 
 inline bool SameValue3(const real32 *A, const real32 *B)
@@ -143,8 +174,8 @@ inline bool SameValue3(const real32 *A, const real32 *B)
 real32 Handedness(const real32 *Frame)
 {
     real32 Cross[3];
-    VectorCrossProduct3(Cross, Frame + TangentOffset, Frame + BinormalOffset);
-    return InnerProduct3(Cross, Frame + CrossOffset);
+    Cross3(Cross, Frame + TangentOffset, Frame + BinormalOffset);
+    return Dot3(Cross, Frame + CrossOffset);
 }
 
 bool IsNegative(real32 Handedness)
@@ -278,8 +309,8 @@ int32 LargestRingAfterSplits(TangentWork *Work, int32 TriangleCount, const int32
 void ComputeTriangleFrame(const SurfacePoint &A, const SurfacePoint &B, const SurfacePoint &C, real32 *Frame)
 {
     real32 E1[3], E2[3];
-    VectorSubtract3(E1, B.Position, A.Position);
-    VectorSubtract3(E2, C.Position, A.Position);
+    Subtract3(E1, B.Position, A.Position);
+    Subtract3(E2, C.Position, A.Position);
     real32 Du1 = B.UV[0] - A.UV[0], Dv1 = B.UV[1] - A.UV[1];
     real32 Du2 = C.UV[0] - A.UV[0], Dv2 = C.UV[1] - A.UV[1];
     real32 Area = Du1 * Dv2 - Du2 * Dv1;
@@ -289,7 +320,7 @@ void ComputeTriangleFrame(const SurfacePoint &A, const SurfacePoint &B, const Su
         Frame[TangentOffset + Axis] = R * (Dv1 * E2[Axis] - Dv2 * E1[Axis]);
         Frame[BinormalOffset + Axis] = R * (Du1 * E2[Axis] - Du2 * E1[Axis]);
     }
-    VectorCrossProduct3(Frame + CrossOffset, E1, E2);
+    Cross3(Frame + CrossOffset, E1, E2);
     NormalizeFiniteOrZero3(Frame + TangentOffset);
     NormalizeFiniteOrZero3(Frame + BinormalOffset);
     NormalizeFiniteOrZero3(Frame + CrossOffset);
@@ -346,7 +377,11 @@ void AccumulateTriangleFrames(TangentWork *Work, int32 TriangleCount, int32 *Tri
                 Vertex = SplitVertex(Work, *Index);
             }
             *Index = Vertex;
-            VectorAdd9(FrameOf(*Work, Vertex), Frame);
+            real32 *Sum = FrameOf(*Work, Vertex);
+            for (int32 Real = 0; Real < TangentFrameRealCount; ++Real)
+            {
+                Sum[Real] += Frame[Real];
+            }
         }
     }
 }
@@ -358,7 +393,7 @@ void NormalizeAccumulatedFrames(TangentWork *Work)
     for (int32 Vertex = 0; Vertex < Work->VertexCount; ++Vertex)
     {
         real32 *Frame = FrameOf(*Work, Vertex);
-        VectorCopy3(Frame + CrossOffset, PointOf(*Work, Vertex).Normal);
+        Copy3(Frame + CrossOffset, PointOf(*Work, Vertex).Normal);
         NormalizeFiniteOrZero3(Frame + TangentOffset);
         NormalizeFiniteOrZero3(Frame + BinormalOffset);
         NormalizeFiniteOrZero3(Frame + CrossOffset);
@@ -381,15 +416,15 @@ void AverageRing(TangentWork *Work, int32 Count)
     for (int32 I = 0; I < Count; ++I)
     {
         const real32 *Frame = FrameOf(*Work, Entries[I].Vertex);
-        VectorCopy3(Entries[I].Normal, PointOf(*Work, Entries[I].Vertex).Normal);
-        VectorCopy3(Entries[I].Tangent, Frame + TangentOffset);
-        VectorCopy3(Entries[I].Binormal, Frame + BinormalOffset);
+        Copy3(Entries[I].Normal, PointOf(*Work, Entries[I].Vertex).Normal);
+        Copy3(Entries[I].Tangent, Frame + TangentOffset);
+        Copy3(Entries[I].Binormal, Frame + BinormalOffset);
     }
     for (int32 I = 0; I < Count; ++I)
     {
         RingEntry &W = Entries[I];
-        VectorZero3(W.TangentSum);
-        VectorZero3(W.BinormalSum);
+        Zero3(W.TangentSum);
+        Zero3(W.BinormalSum);
         for (int32 Step = 0, J = I; Step < Count; ++Step, J = J + 1 == Count ? 0 : J + 1)
         {
             const RingEntry &U = Entries[J];
@@ -403,8 +438,8 @@ void AverageRing(TangentWork *Work, int32 Count)
     for (int32 I = 0; I < Count; ++I)
     {
         real32 *Frame = FrameOf(*Work, Entries[I].Vertex);
-        VectorCopy3(Frame + TangentOffset, Entries[I].TangentSum);
-        VectorCopy3(Frame + BinormalOffset, Entries[I].BinormalSum);
+        Copy3(Frame + TangentOffset, Entries[I].TangentSum);
+        Copy3(Frame + BinormalOffset, Entries[I].BinormalSum);
     }
 }
 
@@ -437,15 +472,15 @@ void FrameFromNormal(const real32 *Normal, real32 *Tangent, real32 *Binormal)
     int32 Axis = 0;
     for (int32 Candidate = 1; Candidate < 3; ++Candidate)
     {
-        if (ScalarAbs(Normal[Candidate]) < ScalarAbs(Normal[Axis]))
+        if (std::fabs(Normal[Candidate]) < std::fabs(Normal[Axis]))
         {
             Axis = Candidate;
         }
     }
     real32 Start[3] = {0.0f, 0.0f, 0.0f};
     Start[Axis] = 1.0f;
-    VectorCrossProduct3(Binormal, Start, Normal);
-    VectorCrossProduct3(Tangent, Normal, Binormal);
+    Cross3(Binormal, Start, Normal);
+    Cross3(Tangent, Normal, Binormal);
     NormalizeFiniteOrZero3(Tangent);
     NormalizeFiniteOrZero3(Binormal);
 }
@@ -457,21 +492,21 @@ void FinishFrame(real32 *Frame, const real32 *VertexNormal)
     real32 *T = Frame + TangentOffset, *B = Frame + BinormalOffset, *N = Frame + CrossOffset;
     NormalizeFiniteOrZero3(T);
     NormalizeFiniteOrZero3(B);
-    VectorCopy3(N, VertexNormal);
+    Copy3(N, VertexNormal);
     if (!IsFinite3(N))
     {
-        VectorZero3(N);
+        Zero3(N);
     }
     real32 NewT[3], NewB[3];
     if (!IsNegative(Handedness(Frame)))
     {
-        VectorCrossProduct3(NewB, T, N);
-        VectorCrossProduct3(NewT, N, NewB);
+        Cross3(NewB, T, N);
+        Cross3(NewT, N, NewB);
     }
     else
     {
-        VectorCrossProduct3(NewB, N, T);
-        VectorCrossProduct3(NewT, NewB, N);
+        Cross3(NewB, N, T);
+        Cross3(NewT, NewB, N);
     }
     NormalizeFiniteOrZero3(NewT);
     NormalizeFiniteOrZero3(NewB);
@@ -480,8 +515,8 @@ void FinishFrame(real32 *Frame, const real32 *VertexNormal)
     {
         FrameFromNormal(N, NewT, NewB);
     }
-    VectorCopy3(T, NewT);
-    VectorCopy3(B, NewB);
+    Copy3(T, NewT);
+    Copy3(B, NewB);
 }
 
 } // namespace
