@@ -12,8 +12,6 @@
 namespace
 {
 
-typedef void BSplineKernel(const real32 *W, const real32 *C, real32 t, real32 *Result);
-
 // (t - W[A]) / (W[B] - W[A]); B >= 0 > A, so the divisor spans the span
 // itself and never vanishes for a span of positive length.
 inline real32 KnotRatio(const real32 *W, int32 A, int32 B, real32 t)
@@ -196,9 +194,9 @@ void CubicBasis(const real32 *W, real32 t, real32 *Out)
     BasisValues<3>(W, t, Out);
 }
 
-bool32 BSplineKernelIsSupported(int32 Degree, int32 Dimension, bool32 Normalize)
+BSplineKernel *GetBSplineKernel(int32 Degree, int32 Dimension, bool32 Normalize)
 {
-    return FindKernel(Degree, Dimension, Normalize) != nullptr;
+    return FindKernel(Degree, Dimension, Normalize);
 }
 
 void SampleBSpline(int32 Degree, int32 Dimension, bool32 Normalize, const real32 *W, const real32 *C, real32 t,

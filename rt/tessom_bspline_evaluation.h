@@ -45,12 +45,14 @@ void ComputeBSplineBasis(int32 Degree, const real32 *W, real32 t, real32 *Out);
 void QuadraticBasis(const real32 *W, real32 t, real32 *Out);
 void CubicBasis(const real32 *W, real32 t, real32 *Out);
 
-// True when a kernel exists for Degree, Dimension and Normalize; otherwise
-// logs why (the degree, the dimension or the combination) and answers false.
-bool32 BSplineKernelIsSupported(int32 Degree, int32 Dimension, bool32 Normalize);
+// A kernel: Result (Dimension reals) := the value at t of the window (W, C).
+typedef void BSplineKernel(const real32 *W, const real32 *C, real32 t, real32 *Result);
+// The kernel for Degree, Dimension and Normalize; when there is none, logs
+// why (the degree, the dimension or the combination) and answers null.
+BSplineKernel *GetBSplineKernel(int32 Degree, int32 Dimension, bool32 Normalize);
 // Result (Dimension reals) := the value at t of the window (W, C) of a
 // degree-Degree curve. An unsupported combination is logged as in
-// BSplineKernelIsSupported and leaves Result untouched.
+// GetBSplineKernel and leaves Result untouched.
 void SampleBSpline(int32 Degree, int32 Dimension, bool32 Normalize, const real32 *W, const real32 *C, real32 t,
                    real32 *Result);
 // Result := the value at t of Curve's span KnotIndex (1 .. KnotCount - 1, a

@@ -14,6 +14,7 @@
 #include "rt/tessom_banded_cholesky.h"
 #include "rt/tessom_bspline_evaluation.h"
 #include "rt/tessom_log.h"
+#include "rt/tessom_math.h"
 #include "rt/tessom_memory.h"
 
 #include <cstddef>
@@ -48,6 +49,7 @@ struct FitProblem
     real32 JumpLimit;    // compared with JumpMeasure
     real32 CreaseLimit;  // compared with CreaseMeasure
     real32 *Controls;
+    BSplineKernel *Kernel;  // evaluates the curve for the error measure
 };
 
 const int32 UnlimitedKnots = 0x7FFFFFFF;
@@ -155,24 +157,22 @@ void InsertDiscontinuityKnots(const FitProblem *Problem, real32 *Knots, int32 *C
     }
 }
 
-// The band of the normal equations and their right-hand side (into
-// Problem->Controls), for Count knots at Knots.
-void BuildBandedNormalEquations(FitProblem *Problem, const real32 *Knots, int32 Count)
+// Groups the samples by the knot that ends their span (SpanStart) and
+// computes each sample's basis values, with the weight of the controls
+// before 0 moved onto control 0.
+void ComputeSampleBases(FitProblem *Problem, const real32 *Knots, int32 Count)
 {
     BSplineSolver *Solver = Problem->Solver;
     int32 Degree = Problem->Degree;
-    int32 Width = Degree + 1;
-    int32 Dimension = Problem->Dimension;
     int32 Sample = 0;
     for (int32 Knot = 0; Knot < Count; ++Knot)
     {
         Solver->SpanStart[Knot] = Sample;
         for (; Sample < Problem->SampleCount && Knots[Knot] >= (real32)Sample; ++Sample)
         {
-            real32 *Row = Solver->Basis + (size_t)Sample * Width;
+            real32 *Row = Solver->Basis + (size_t)Sample * (Degree + 1);
             ComputeBSplineBasis(Degree, Knots + Knot, (real32)Sample, Row + Degree);
-            // The first Degree - Knot slots belong to controls before 0,
-            // which are control 0: move their weight onto it.
+            // The first Degree - Knot slots belong to controls before 0.
             for (int32 Slot = 1; Slot <= Degree - Knot; ++Slot)
             {
                 Row[Slot] += Row[Slot - 1];
@@ -180,7 +180,16 @@ void BuildBandedNormalEquations(FitProblem *Problem, const real32 *Knots, int32 
         }
     }
     Solver->SpanStart[Count] = Sample;
+}
 
+// The upper band of the normal equations (into the solver's Band) and their
+// right-hand side (into Problem->Controls), from the grouped bases.
+void BuildBandedNormalEquations(FitProblem *Problem, int32 Count)
+{
+    BSplineSolver *Solver = Problem->Solver;
+    int32 Degree = Problem->Degree;
+    int32 Width = Degree + 1;
+    int32 Dimension = Problem->Dimension;
     FillWords((uint32)(Count * Width), 0, Solver->Band);
     FillWords((uint32)(Count * Dimension), 0, Problem->Controls);
     for (int32 Group = 0; Group < Count; ++Group)
@@ -228,24 +237,53 @@ void SolveForControls(FitProblem *Problem, real32 *Knots, int32 Count)
         Knots[-Index] = -(real32)Index;
         Knots[Count - 1 + Index] = Knots[Count - 1];
     }
-    BuildBandedNormalEquations(Problem, Knots, Count);
+    ComputeSampleBases(Problem, Knots, Count);
+    BuildBandedNormalEquations(Problem, Count);
     FactorBandedCholesky(Degree + 1, Count, Problem->Solver->Band);
     SolveBandedCholesky(Degree + 1, Count, Problem->Solver->Band, Problem->Dimension, Problem->Controls);
+    // Pinned after every solve, so that the refinement measures the curve
+    // that is returned: the samples next to the ends keep to the tolerance.
     if (Problem->Flags & BSplineFitPinEnds)
     {
         PinEnds(Problem, Count);
     }
 }
 
+// The window of the current curve's span J, gathered once for all the
+// samples of the span.
+struct SpanWindow
+{
+    int32 Span = -1;
+    const real32 *W;
+    const real32 *C;
+    real32 KnotScratch[BSplineWindowKnotCapacity];
+    real32 ControlScratch[BSplineWindowControlCapacity];
+};
+
+void MoveWindowTo(const FitProblem *Problem, const curve *Curve, int32 J, SpanWindow *Window)
+{
+    if (Window->Span == J)
+    {
+        return;
+    }
+    Window->Span = J;
+    if (GatherSplineWindow(Problem->Dimension, Curve, J, Window->KnotScratch, Window->ControlScratch, &Window->W,
+                           &Window->C) &&
+        (Problem->Flags & BSplineFitQuaternions) && Problem->Dimension == 4)
+    {
+        EnsureQuaternionContinuity(Problem->Degree + 1, Window->ControlScratch);
+    }
+}
+
 // Squared distance of sample I from the current curve in span J, or for
-// quaternions |1 - dot|.
-real32 SampleFitError(FitProblem *Problem, const curve *Curve, int32 I, int32 J)
+// quaternions |1 - dot| with the renormalised curve.
+real32 SampleFitError(FitProblem *Problem, const curve *Curve, int32 I, int32 J, SpanWindow *Window)
 {
     real32 *Value = Problem->Solver->FitValue;
-    bool32 Quaternions = (Problem->Flags & BSplineFitQuaternions) != 0;
-    SampleSpline(Problem->Dimension, Quaternions, Curve, J, (real32)I, Value);
+    MoveWindowTo(Problem, Curve, J, Window);
+    Problem->Kernel(Window->W, Window->C, (real32)I, Value);
     const real32 *Sample = SampleAt(Problem, I);
-    if (Quaternions)
+    if (Problem->Flags & BSplineFitQuaternions)
     {
         real32 Dot = Sample[0] * Value[0] + Sample[1] * Value[1] + Sample[2] * Value[2] + Sample[3] * Value[3];
         real32 Error = 1.0f - Dot;
@@ -273,6 +311,7 @@ bool32 RefineKnots(FitProblem *Problem, const real32 *Knots, int32 Count, real32
     int32 J = 0;
     int32 Written = 0;
     bool32 Added = false;
+    SpanWindow Window;
     auto FlushPending = [&]() {
         if (PendingSpan)
         {
@@ -292,11 +331,14 @@ bool32 RefineKnots(FitProblem *Problem, const real32 *Knots, int32 Count, real32
             FlushPending();
             New[Written++] = Knots[J++];
         }
-        if (J < 1 || Knots[J] == T || !SpanIsSplittable(Knots, J))
+        // A sample on the span's end knot cannot be a split point, but its
+        // error still splits the span at the middle.
+        bool32 SplitsAtSample = (Problem->Flags & BSplineFitSplitAtWorstSample) != 0;
+        if (J < 1 || (SplitsAtSample && Knots[J] == T) || !SpanIsSplittable(Knots, J))
         {
             continue;
         }
-        real32 Error = SampleFitError(Problem, &Curve, I, J);
+        real32 Error = SampleFitError(Problem, &Curve, I, J, &Window);
         if (Error > BestError)
         {
             BestError = Error;
@@ -326,7 +368,7 @@ bool32 FitIsPossible(const BSplineSolver *Solver, int32 SampleCount, uint32 Flag
             SampleCount, Solver->SampleCount);
         return false;
     }
-    if (!BSplineKernelIsSupported(Degree, Dimension, (Flags & BSplineFitQuaternions) != 0))
+    if (!GetBSplineKernel(Degree, Dimension, (Flags & BSplineFitQuaternions) != 0))
     {
         return false;
     }
@@ -420,7 +462,8 @@ int32 FitBSplineToSamples(BSplineSolver *Solver, real32 TimeStep, int32 SampleCo
         CopyWords((uint32)Dimension, Samples, ControlsOut);
         return 1;
     }
-    FitProblem Problem = {Solver, SampleCount, Samples, Dimension, Degree, Flags, 0, 0, 0, ControlsOut};
+    FitProblem Problem = {Solver, SampleCount, Samples, Dimension, Degree, Flags, 0, 0, 0, ControlsOut,
+                          GetBSplineKernel(Degree, Dimension, (Flags & BSplineFitQuaternions) != 0)};
     ConvertThresholds(&Problem, Tolerance, JumpThreshold, CreaseThreshold);
 
     real32 *Knots = Solver->KnotsA;

@@ -298,11 +298,11 @@ TEST(BSplineEvaluation, UnsupportedCombinationsAreLoggedAndLeaveTheResult)
         EXPECT_EQ(1, Log.CountContaining(LogError, C.Message)) << C.Message;
         EXPECT_EQ(LogOriginBSpline, Log.Messages()[0].Origin);
         EXPECT_EQ(42.0f, Value[0]);
-        EXPECT_FALSE(BSplineKernelIsSupported(C.Degree, C.Dimension, C.Normalize));
+        EXPECT_EQ(nullptr, GetBSplineKernel(C.Degree, C.Dimension, C.Normalize));
     }
     for (int32 Dimension : {1, 2, 3, 4, 9})
     {
-        EXPECT_TRUE(BSplineKernelIsSupported(0, Dimension, true)) << Dimension;
+        EXPECT_NE(nullptr, GetBSplineKernel(0, Dimension, true)) << Dimension;
     }
 }
 

@@ -309,6 +309,27 @@ TEST(BSplineFitting, JumpsAndCreasesGetTheirKnots)
     EXPECT_EQ(3, KnotsAt(Fit(Holder.Solver, Crease, Step), 10.0f));
 }
 
+TEST(BSplineFitting, SamplesOnJumpKnotsKeepToTheTolerance)
+{
+    // The sample just before a step lies on its jump knots; when the curve
+    // misses it, the span ending there is split like any other.
+    RandomMath Random(61);
+    SolverHolder Holder(2, 300);
+    for (int32 Trial = 0; Trial < 40; ++Trial)
+    {
+        std::vector<real32> Samples = SmoothSignal(Random, 300, 3);
+        int32 Step = (int32)Random.Uniform(30.0f, 270.0f);
+        for (size_t Index = 3 * (size_t)Step; Index < Samples.size(); ++Index)
+        {
+            Samples[Index] += 2.0f;
+        }
+        FitRequest Request{2, 3, 0x36, 0.001f, 0.5f, 0.5f};
+        FitResult Result = Fit(Holder.Solver, Request, Samples);
+        EXPECT_EQ(3, KnotsAt(Result, (real32)(Step - 1))) << Trial;
+        EXPECT_LE(LargestError(Result, Samples, 1.0f), 0.001f * 1.0001f) << Trial << ", step at " << Step;
+    }
+}
+
 // A rotation about z that jumps by JumpDegrees between samples 9 and 10.
 std::vector<real32> TurnWithJump(real32 JumpDegrees)
 {
