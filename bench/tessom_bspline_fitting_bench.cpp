@@ -56,46 +56,69 @@ struct FitBuffers
     ~FitBuffers() { DeallocateBSplineSolver(Solver); }
 };
 
-// The largest error of the fitted curve over its samples (a distance, or for
-// quaternions an angle in degrees), and the samples beyond Limit (same unit)
-// counted into OverLimit.
-real32 LargestFitError(int32 KnotCount, const real32 *Knots, const real32 *Controls, const real32 *Samples,
-                       int32 SampleTotal, int32 Components, bool Quaternions, real32 TimeStep, real32 Limit,
-                       int64 *OverLimit)
+// One run of samples and how it is fitted. Limit is the tolerance in the
+// unit the measure below reports (a distance, or degrees).
+struct CurveRun
 {
-    curve Curve{Degree, KnotCount, const_cast<real32 *>(Knots), KnotCount * Components,
-                const_cast<real32 *>(Controls)};
+    const real32 *Samples;
+    int32 SampleTotal;
+    int32 Components;
+    uint32 Flags;
+    real32 Tolerance;
+    real32 JumpThreshold;
+    real32 CreaseThreshold;
+    real32 TimeStep;
+    real32 Limit;
+};
+
+// The largest error found and the samples beyond their run's limit.
+struct FitMeasure
+{
     real32 Largest = 0.0f;
-    for (int32 Index = 0; Index < SampleTotal; ++Index)
+    int64 OverLimit = 0;
+};
+
+int32 FitRun(FitBuffers &Buffers, const CurveRun &Run)
+{
+    return FitBSplineToSamples(Buffers.Solver, Run.TimeStep, Run.SampleTotal, Run.Samples, Run.Flags, Run.Tolerance,
+                               Run.JumpThreshold, Run.CreaseThreshold, Run.Components, Degree, Buffers.Knots.data(),
+                               Buffers.Controls.data());
+}
+
+// The error of one sample against the fitted value: a distance, or for
+// quaternions the angle between the two rotations in degrees.
+double SampleError(const real32 *Sample, const real32 *Value, int32 Components, bool Quaternions)
+{
+    double Sum = 0.0, Dot = 0.0, Length = 0.0;
+    for (int32 C = 0; C < Components; ++C)
     {
-        real32 T = (real32)Index * TimeStep;
-        real32 Value[4];
-        SampleSpline(Components, Quaternions, &Curve, LocateKnotSpan(KnotCount, Knots, T), T, Value);
-        const real32 *Sample = Samples + (size_t)Index * Components;
-        double Error;
-        if (Quaternions)
-        {
-            double Dot = 0.0, Length = 0.0;
-            for (int32 C = 0; C < 4; ++C)
-            {
-                Dot += Sample[C] * Value[C];
-                Length += Value[C] * Value[C];
-            }
-            Error = 2.0 * std::acos(std::fmin(1.0, std::fabs(Dot) / std::sqrt(Length))) / DegreesToRadians;
-        }
-        else
-        {
-            double Sum = 0.0;
-            for (int32 C = 0; C < Components; ++C)
-            {
-                Sum += (Sample[C] - Value[C]) * (double)(Sample[C] - Value[C]);
-            }
-            Error = std::sqrt(Sum);
-        }
-        Largest = std::fmax(Largest, (real32)Error);
-        *OverLimit += Error > Limit * 1.0001;
+        Sum += (Sample[C] - Value[C]) * (double)(Sample[C] - Value[C]);
+        Dot += Sample[C] * (double)Value[C];
+        Length += Value[C] * (double)Value[C];
     }
-    return Largest;
+    if (!Quaternions)
+        return std::sqrt(Sum);
+    return 2.0 * std::acos(std::fmin(1.0, std::fabs(Dot) / std::sqrt(Length))) / DegreesToRadians;
+}
+
+// Fits the run and measures the curve at every sample, first and last
+// included.
+int32 FitAndMeasure(FitBuffers &Buffers, const CurveRun &Run, FitMeasure &Measure)
+{
+    int32 KnotCount = FitRun(Buffers, Run);
+    bool Quaternions = (Run.Flags & BSplineFitQuaternions) != 0;
+    curve Curve{Degree, KnotCount, Buffers.Knots.data(), KnotCount * Run.Components, Buffers.Controls.data()};
+    for (int32 Index = 0; Index < Run.SampleTotal; ++Index)
+    {
+        real32 T = (real32)Index * Run.TimeStep;
+        real32 Value[4];
+        SampleSpline(Run.Components, Quaternions, &Curve, LocateKnotSpan(KnotCount, Buffers.Knots.data(), T), T,
+                     Value);
+        double Error = SampleError(Run.Samples + (size_t)Index * Run.Components, Value, Run.Components, Quaternions);
+        Measure.Largest = std::fmax(Measure.Largest, (real32)Error);
+        Measure.OverLimit += Error > Run.Limit * 1.0001;
+    }
+    return KnotCount;
 }
 
 enum SignalKind
@@ -157,37 +180,28 @@ void BM_FitSignals(benchmark::State &State)
     uint32 Flags = Kind == DiscontinuousSignal ? DiscontinuityFlags : PlainFlags;
     const real32 TimeStep = 1.0f / 30.0f;
     FitBuffers Buffers(SampleCount);
+    auto CurveAt = [&](int32 Curve) {
+        return CurveRun{&Samples[(size_t)Curve * SampleCount * Dimension], SampleCount, Dimension, Flags,
+                        SignalTolerance, 0.25f, 0.05f, TimeStep, SignalTolerance};
+    };
     int64 Knots = 0;
     for (auto _ : State)
     {
         Knots = 0;
         for (int32 Curve = 0; Curve < CurveCount; ++Curve)
-        {
-            Knots += FitBSplineToSamples(Buffers.Solver, TimeStep, SampleCount,
-                                         &Samples[(size_t)Curve * SampleCount * Dimension], Flags, SignalTolerance,
-                                         0.25f, 0.05f, Dimension, Degree, Buffers.Knots.data(),
-                                         Buffers.Controls.data());
-        }
+            Knots += FitRun(Buffers, CurveAt(Curve));
         benchmark::DoNotOptimize(Knots);
     }
     // The measured error, once, outside the timing.
-    real32 Largest = 0.0f;
-    int64 OverTolerance = 0;
+    FitMeasure Measure;
     for (int32 Curve = 0; Curve < CurveCount; ++Curve)
-    {
-        const real32 *Run = &Samples[(size_t)Curve * SampleCount * Dimension];
-        int32 Count = FitBSplineToSamples(Buffers.Solver, TimeStep, SampleCount, Run, Flags, SignalTolerance, 0.25f,
-                                          0.05f, Dimension, Degree, Buffers.Knots.data(), Buffers.Controls.data());
-        Largest = std::fmax(Largest, LargestFitError(Count, Buffers.Knots.data(), Buffers.Controls.data(), Run,
-                                                     SampleCount, Dimension, false, TimeStep, SignalTolerance,
-                                                     &OverTolerance));
-    }
+        FitAndMeasure(Buffers, CurveAt(Curve), Measure);
     State.counters["curves/s"] =
         benchmark::Counter((double)CurveCount, benchmark::Counter::kIsIterationInvariantRate);
     State.counters["knots/curve"] = (double)Knots / CurveCount;
-    State.counters["max_error"] = Largest;
+    State.counters["max_error"] = Measure.Largest;
     State.counters["tolerance"] = SignalTolerance;
-    State.counters["over_tolerance"] = (double)OverTolerance / ((double)CurveCount * SampleCount);
+    State.counters["over_tolerance"] = (double)Measure.OverLimit / ((double)CurveCount * SampleCount);
 }
 BENCHMARK(BM_FitSignals)
     ->ArgName("smooth_noisy_discontinuous")
@@ -382,9 +396,8 @@ struct MotionFitResult
 {
     int64 PositionKnots = 0;
     int64 OrientationKnots = 0;
-    real32 PositionError = 0.0f;  // in the clip's units
-    real32 AngleError = 0.0f;     // in degrees
-    int64 OverTolerance = 0;      // samples beyond 0.1 cm or 0.5 degree
+    FitMeasure Positions;     // in the clip's units
+    FitMeasure Orientations;  // in degrees
 };
 
 void FitClip(const MotionClip &Clip, const MotionFitting &Fitting, FitBuffers &Buffers, bool Measure,
@@ -397,26 +410,14 @@ void FitClip(const MotionClip &Clip, const MotionFitting &Fitting, FitBuffers &B
     const real32 OrientationJump = 1.0f - std::cos(10.0f * DegreesToRadians * 0.5f);
     for (int32 J = 0; J < Clip.JointCount; ++J)
     {
-        const real32 *Positions = &Clip.Positions[(size_t)J * Frames * 3];
-        int32 Count = FitBSplineToSamples(Buffers.Solver, Clip.FrameTime, Frames, Positions, Fitting.PositionFlags,
-                                          PositionTolerance, PositionJump, PositionJump, 3, Degree,
-                                          Buffers.Knots.data(), Buffers.Controls.data());
-        Result.PositionKnots += Count;
-        if (Measure)
-            Result.PositionError =
-                std::fmax(Result.PositionError, LargestFitError(Count, Buffers.Knots.data(), Buffers.Controls.data(),
-                                                                Positions, Frames, 3, false, Clip.FrameTime,
-                                                                PositionTolerance, &Result.OverTolerance));
-        const real32 *Orientations = &Clip.Orientations[(size_t)J * Frames * 4];
-        Count = FitBSplineToSamples(Buffers.Solver, Clip.FrameTime, Frames, Orientations, Fitting.OrientationFlags,
-                                    OrientationTolerance, OrientationJump, OrientationJump, 4, Degree,
-                                    Buffers.Knots.data(), Buffers.Controls.data());
-        Result.OrientationKnots += Count;
-        if (Measure)
-            Result.AngleError =
-                std::fmax(Result.AngleError, LargestFitError(Count, Buffers.Knots.data(), Buffers.Controls.data(),
-                                                             Orientations, Frames, 4, true, Clip.FrameTime, 0.5f,
-                                                             &Result.OverTolerance));
+        CurveRun Position{&Clip.Positions[(size_t)J * Frames * 3], Frames, 3, Fitting.PositionFlags,
+                          PositionTolerance, PositionJump, PositionJump, Clip.FrameTime, PositionTolerance};
+        CurveRun Orientation{&Clip.Orientations[(size_t)J * Frames * 4], Frames, 4, Fitting.OrientationFlags,
+                             OrientationTolerance, OrientationJump, OrientationJump, Clip.FrameTime, 0.5f};
+        Result.PositionKnots +=
+            Measure ? FitAndMeasure(Buffers, Position, Result.Positions) : FitRun(Buffers, Position);
+        Result.OrientationKnots +=
+            Measure ? FitAndMeasure(Buffers, Orientation, Result.Orientations) : FitRun(Buffers, Orientation);
     }
 }
 
@@ -449,9 +450,10 @@ void FitMotionCapture(benchmark::State &State, const MotionClip *Found, const Mo
     State.counters["bytes/s_anim"] = FittedBytes / Seconds;
     State.counters["raw_bytes/s_anim"] = RawBytes / Seconds;
     State.counters["raw/fitted"] = RawBytes / FittedBytes;
-    State.counters["max_cm"] = Result.PositionError * Clip.CentimetresPerUnit;
-    State.counters["max_deg"] = Result.AngleError;
-    State.counters["over_tolerance"] = (double)Result.OverTolerance / (2.0 * Clip.JointCount * Clip.FrameCount);
+    State.counters["max_cm"] = Result.Positions.Largest * Clip.CentimetresPerUnit;
+    State.counters["max_deg"] = Result.Orientations.Largest;
+    State.counters["over_tolerance"] = (double)(Result.Positions.OverLimit + Result.Orientations.OverLimit) /
+                                       (2.0 * Clip.JointCount * Clip.FrameCount);
 }
 
 // Two benchmarks per clip found, or one that says none was found.
