@@ -56,7 +56,9 @@ BSplineKernel *GetBSplineKernel(int32 Degree, int32 Dimension, bool32 Normalize)
 void SampleBSpline(int32 Degree, int32 Dimension, bool32 Normalize, const real32 *W, const real32 *C, real32 t,
                    real32 *Result);
 // Result := the value at t of Curve's span KnotIndex (1 .. KnotCount - 1, a
-// span of positive length; t outside the span extends its polynomial). A
+// span of positive length; t outside the span extends its polynomial; a
+// degree-0 curve also has span 0, its first control point, which holds at
+// the first knot itself). A
 // curve of one knot gives its control point for any t; one of no knots
 // leaves Result untouched. A padded window of a renormalised 4-dimensional
 // curve has its quaternions made continuous before evaluation.

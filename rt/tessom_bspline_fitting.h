@@ -74,8 +74,11 @@ void DeallocateBSplineSolver(BSplineSolver *Solver);
 //   threshold).
 // A sample whose error equals the tolerance is within it.
 //
-// With BSplineFitPinEnds the refinement measures the pinned curve, so that
-// the samples next to the ends keep to the tolerance as well.
+// Every sample but the first is measured in every refinement pass, those
+// on knots included; with BSplineFitPinEnds the measure is taken on the
+// pinned curve, so that the samples next to the ends keep to the tolerance
+// too (and the first and last samples are met exactly). Where a sample
+// misses the tolerance in a span too short to split, it stays missed.
 //
 // One sample gives one knot (0) whose control point is the sample; no
 // samples give 0 and write nothing. A null solver, a SampleCount above the
