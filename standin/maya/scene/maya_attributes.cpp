@@ -1,6 +1,6 @@
 // Attribute records and the attribute function sets.
 
-#include "standin/maya/maya_host_state.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MFnAttribute.h>
 #include <maya/MFnCompoundAttribute.h>

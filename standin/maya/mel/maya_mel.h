@@ -6,7 +6,7 @@
 // expressions, procedures and blocks are not part of it and are reported as
 // errors. Only the host's own sources include this header.
 
-#include "standin/maya/maya_host_state.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MArgList.h>
 

@@ -1,6 +1,6 @@
 // Times, lengths and angles, the scene's units, its current time and ranges.
 
-#include "standin/maya/maya_scene.h"
+#include "standin/maya/scene/maya_scene.h"
 
 #include <maya/MAngle.h>
 #include <maya/MAnimControl.h>

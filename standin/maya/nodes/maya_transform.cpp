@@ -1,7 +1,7 @@
 // Transform composition of transforms and joints, path matrices, and the
 // transform, joint, light and camera function sets.
 
-#include "standin/maya/maya_host_state.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MFnCamera.h>
 #include <maya/MFnIkJoint.h>

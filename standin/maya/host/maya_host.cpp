@@ -1,7 +1,7 @@
 // The host's state, its script output, and the host operations of
 // maya_host.h.
 
-#include "standin/maya/maya_mel.h"
+#include "standin/maya/mel/maya_mel.h"
 
 #include <maya/MGlobal.h>
 

@@ -1,7 +1,7 @@
 // Plug paths, the value tree of each node, evaluation through connections
 // and compute functions, connections themselves, and plug names in text.
 
-#include "standin/maya/maya_host_state.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <algorithm>
 #include <climits>

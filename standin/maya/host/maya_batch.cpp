@@ -1,6 +1,6 @@
 // The host program's command line: the stand-in for batch mode.
 
-#include "standin/maya/maya_host.h"
+#include "standin/maya/host/maya_host.h"
 
 #include <maya/MFileIO.h>
 #include <maya/MGlobal.h>

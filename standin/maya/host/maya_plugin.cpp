@@ -1,7 +1,7 @@
 // Plug-in loading and unloading, the registries of what plug-ins register,
 // MFnPlugin, and the default operations of the plug-in base classes.
 
-#include "standin/maya/maya_mel.h"
+#include "standin/maya/mel/maya_mel.h"
 
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>

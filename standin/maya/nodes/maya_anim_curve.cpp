@@ -1,6 +1,6 @@
 // Animation curves: their keys, tangents and evaluation, and MFnAnimCurve.
 
-#include "standin/maya/maya_host_state.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MFnAnimCurve.h>
 

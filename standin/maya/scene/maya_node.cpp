@@ -1,7 +1,7 @@
 // Node types, nodes, their names, the DAG's parenting, the scene's reset,
 // and MFnDependencyNode.
 
-#include "standin/maya/maya_host_state.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnDependencyNode.h>

@@ -1,6 +1,6 @@
 // MPlug and MDGModifier.
 
-#include "standin/maya/maya_host_state.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MAngle.h>
 #include <maya/MDGModifier.h>

@@ -1,7 +1,7 @@
 // Data values (strings, matrices, numeric compounds, plug-in data) and
 // their function sets.
 
-#include "standin/maya/maya_host_state.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MFnData.h>
 #include <maya/MFnMatrixData.h>

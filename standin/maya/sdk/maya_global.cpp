@@ -1,6 +1,6 @@
 // MGlobal (script output, MEL, selection, up axis) and M3dView.
 
-#include "standin/maya/maya_mel.h"
+#include "standin/maya/mel/maya_mel.h"
 
 #include <maya/M3dView.h>
 #include <maya/MGlobal.h>

@@ -1,6 +1,6 @@
 // MEL text: splitting into statements and running them.
 
-#include "standin/maya/maya_mel.h"
+#include "standin/maya/mel/maya_mel.h"
 
 #include <maya/MGlobal.h>
 #include <maya/MPxCommand.h>

@@ -5,8 +5,8 @@
 // registered), the command result being built and the message context.
 // Only the host's own sources include this header.
 
-#include "standin/maya/maya_host.h"
-#include "standin/maya/maya_scene.h"
+#include "standin/maya/host/maya_host.h"
+#include "standin/maya/scene/maya_scene.h"
 
 #include <maya/MFnPlugin.h>
 #include <maya/MStringArray.h>

@@ -4,7 +4,7 @@
 // between joints and the geometry they deform. Their data (points,
 // polygons, weights, images) is not part of this host yet.
 
-#include "standin/maya/maya_host_state.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MFnMatrixAttribute.h>
 #include <maya/MFnNumericAttribute.h>

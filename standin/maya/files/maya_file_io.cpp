@@ -1,8 +1,8 @@
 // Scene files on disk (MFileIO), file names (MFileObject), and the file
 // operations of plug-in translators.
 
-#include "standin/maya/maya_ascii.h"
-#include "standin/maya/maya_host_state.h"
+#include "standin/maya/files/maya_ascii.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MFileIO.h>
 #include <maya/MFileObject.h>

@@ -1,7 +1,7 @@
 // DAG paths and their names, object names, MDagPath, MFnDagNode, MItDag
 // and MSelectionList.
 
-#include "standin/maya/maya_host_state.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MDagPath.h>
 #include <maya/MDagPathArray.h>

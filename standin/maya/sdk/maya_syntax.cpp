@@ -1,6 +1,6 @@
 // Argument lists, command syntaxes and their parsing.
 
-#include "standin/maya/maya_host_state.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MAngle.h>
 #include <maya/MArgDatabase.h>

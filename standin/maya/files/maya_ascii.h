@@ -5,7 +5,7 @@
 // writing the scene as such a file and reading one back. Only the host's own
 // sources include this header.
 
-#include "standin/maya/maya_scene.h"
+#include "standin/maya/scene/maya_scene.h"
 
 #include <ostream>
 #include <string>

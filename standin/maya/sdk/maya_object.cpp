@@ -1,6 +1,6 @@
 // Object records, their kinds, MObject handles and the function-set base.
 
-#include "standin/maya/maya_scene.h"
+#include "standin/maya/scene/maya_scene.h"
 
 #include <maya/MFnBase.h>
 #include <maya/MObject.h>

@@ -3,7 +3,7 @@
 // the render globals and script nodes, and the scene's default nodes. Node
 // types of meshes, deformers and shading are declared beside this file.
 
-#include "standin/maya/maya_host_state.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MFnEnumAttribute.h>
 #include <maya/MFnMatrixAttribute.h>

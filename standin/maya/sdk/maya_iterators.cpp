@@ -1,6 +1,6 @@
 // Walks over the scene's nodes and over the dependency graph.
 
-#include "standin/maya/maya_host_state.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MItDependencyGraph.h>
 #include <maya/MItDependencyNodes.h>

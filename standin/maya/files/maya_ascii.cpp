@@ -1,8 +1,8 @@
 // Maya ASCII scene files: the writer and the reader.
 
-#include "standin/maya/maya_ascii.h"
+#include "standin/maya/files/maya_ascii.h"
 
-#include "standin/maya/maya_mel.h"
+#include "standin/maya/mel/maya_mel.h"
 
 #include <maya/MPxData.h>
 

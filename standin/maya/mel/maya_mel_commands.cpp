@@ -2,7 +2,7 @@
 // addAttr, connectAttr, parent, select ...), time and units, files and
 // plug-ins.
 
-#include "standin/maya/maya_mel.h"
+#include "standin/maya/mel/maya_mel.h"
 
 #include <maya/MArgDatabase.h>
 #include <maya/MFileIO.h>

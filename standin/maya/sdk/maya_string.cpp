@@ -1,6 +1,6 @@
 // MString, MStatus, checked arrays, and the host's number texts.
 
-#include "standin/maya/maya_host_state.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MArray.h>
 #include <maya/MStatus.h>
