@@ -6,6 +6,7 @@
 // Only the host's own sources include this header.
 
 #include "standin/maya/host/maya_host.h"
+#include "standin/maya/nodes/maya_node_types.h"
 #include "standin/maya/scene/maya_scene.h"
 
 #include <maya/MFnPlugin.h>
@@ -122,6 +123,8 @@ void EmitMayaMessage(MayaMessageKind Kind, const std::string &Text);
 MStatus Fail(const std::string &Text);
 MayaResult &CurrentResult();
 
+// The loaded plug-in a plug-in object stands for (null once unloaded).
+MayaPlugin *PluginOf(const MObject &Object);
 std::shared_ptr<MayaDataType> FindDataType(unsigned Id);
 std::shared_ptr<MayaDataType> FindDataTypeByName(const std::string &Name);
 const MayaCommandEntry *FindCommand(const std::string &Name);

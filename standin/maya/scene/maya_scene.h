@@ -157,9 +157,6 @@ MayaAttribute *AddTypeAttribute(MayaNodeType *Type, const MObject &Attribute);
 // Array; for the attribute schemas of node types.
 MObject NewCompoundAttribute(const char *LongName, const char *ShortName, std::initializer_list<MObject> Children,
                              bool Array = false);
-void RegisterCoreNodeTypes();
-// Meshes, shading networks and deformers (maya_geometry_and_shading_types.cpp).
-void RegisterGeometryAndShadingNodeTypes();
 
 // ---- Values and nodes --------------------------------------------------
 
@@ -256,6 +253,10 @@ MStatus RenameNode(MayaNode *Node, const std::string &RequestedName);
 // further instance.
 MStatus ParentNode(MayaNode *Child, MayaNode *Parent, bool AddInstance);
 
+// The node a DAG path ends at (the world for an empty path).
+MayaNode *LastNode(const std::vector<MObject> &Nodes);
+// Whether a DAG node is marked as an intermediate object.
+bool IsIntermediate(MayaNode *Node);
 // DAG paths of a node in parent order (its instance order).
 std::vector<MDagPath> AllPathsTo(MayaNode *Node);
 MDagPath FirstPathTo(MayaNode *Node);
@@ -351,11 +352,5 @@ MObject NewNumericData(MFnNumericData::Type Type, const double *Numbers);
 // A new value of a plug-in data type (by its creator), optionally a copy
 // of Source; null when the type is unknown or the creator fails.
 MObject NewPluginData(unsigned TypeId, const MPxData *Source);
-
-// ---- Transforms and curves ---------------------------------------------
-
-MMatrix NodeLocalMatrix(MayaNode *Node, double Time);
-MMatrix PathMatrix(const std::vector<MObject> &Nodes, size_t Count, double Time);
-double EvaluateAnimCurve(MayaNode *Curve, double Time);
 
 #endif
