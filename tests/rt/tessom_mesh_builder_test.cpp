@@ -519,10 +519,12 @@ TEST(MeshBuilder, CountsThatCannotBeAllocatedFailCleanly)
         const MemberDefinition *Layout;
         const char *Logged;
     } Cases[] = {
+        // Room beyond 32 bits: for the vertices and their maps, for the
+        // vertex bytes alone, for the triangles. (Failing allocations are
+        // swept below.)
         {100, 400000000, 1, 0, PositionNormalUVLayout, "Unable to allocate a mesh builder"},
         {INT32_MAX, 0, 1, 0, PositionNormalUVLayout, "Unable to allocate a mesh builder"},
         {2000000, 20000000, 1, 0, PositionNormalUVLayout, "Unable to allocate a mesh builder"},
-        {1000000, 10000000, 1, 0, PositionNormalUVLayout, "Unable to allocate a mesh builder"},
         {-1, 0, 1, 0, PositionNormalUVLayout, "Invalid mesh builder counts"},
         {1, 1, 1, 0, 0, "needs a vertex layout"},
     };
@@ -572,7 +574,8 @@ TEST(MeshBuilder, TangentFramesWithoutMemoryLeaveTheMeshAsItWas)
 TEST(MeshBuilder, CallsBeyondItsRoomAreLoggedAndIgnored)
 {
     LogCapture Log;
-    MeshBuilder *Builder = NewMeshBuilder(3, 1, 1, 2, PositionNormalUVLayout);
+    // No materials: material 0 exists all the same.
+    MeshBuilder *Builder = NewMeshBuilder(3, 1, 0, 2, PositionNormalUVLayout);
     for (int32 Point = 0; Point < 4; ++Point)
     {
         PushBuilderVertex(Builder);
@@ -601,6 +604,8 @@ TEST(MeshBuilder, CallsBeyondItsRoomAreLoggedAndIgnored)
     WriteResults(Builder, &Mesh);
     ASSERT_TRUE(Mesh.Topology);
     EXPECT_EQ(6, Mesh.Topology->IndexCount);
+    ASSERT_EQ(1, Mesh.Topology->GroupCount);
+    EXPECT_EQ(0, Mesh.Topology->Groups[0].MaterialIndex);
     EXPECT_EQ(-1, FindInputVertex(0, 0));
     EXPECT_EQ(0, GetVertexDataResultSize(0));
     vertex_data *Data = (vertex_data *)1;
