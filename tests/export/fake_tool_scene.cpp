@@ -109,9 +109,25 @@ void FreeNodeGraph(MayaExportContext *, ToolNodeGraph *Graph)
     FreeToolNodeGraph(Graph);
 }
 
+// Named after the bone with the fewest parents (ties to the later one).
 const char *CopyModelName(MayaExportContext *Context, ToolNode *Node, StringTable *Strings)
 {
-    return Node->FirstBoneEntry ? CopyBoneName(Context, Node->FirstBoneEntry, Strings) : nullptr;
+    ToolBoneEntry *Shallowest = nullptr;
+    int ShallowestDepth = 0;
+    ToolEntryIterator Bones;
+    for (NodeBoneEntries(&Bones, Node); CurrentBoneEntry(&Bones); NextBoneEntry(&Bones))
+    {
+        int Depth = 0;
+        for (ToolBoneEntry *Parent = GetParentBone(Context, CurrentBoneEntry(&Bones)); Parent;
+             Parent = GetParentBone(Context, Parent))
+            ++Depth;
+        if (!Shallowest || Depth <= ShallowestDepth)
+        {
+            Shallowest = CurrentBoneEntry(&Bones);
+            ShallowestDepth = Depth;
+        }
+    }
+    return Shallowest ? CopyBoneName(Context, Shallowest, Strings) : nullptr;
 }
 
 const char *CopyBoneName(MayaExportContext *Context, ToolBoneEntry *Bone, StringTable *Strings)
