@@ -19,6 +19,9 @@
 #include <maya/MItDependencyGraph.h>
 #include <maya/MPlugArray.h>
 
+#include <unordered_map>
+#include <vector>
+
 namespace
 {
 
@@ -532,14 +535,45 @@ int32 GetBoneDepth(MayaExportContext *Context, ToolBoneEntry *Bone)
     return Depth;
 }
 
+namespace
+{
+
+// GetBoneDepth with the depths already found kept in Depths: a bone's depth
+// is its parent's plus one, so the bones of a deep chain walk their shared
+// ancestors once, not once each.
+int32 RememberedBoneDepth(MayaExportContext *Context, ToolBoneEntry *Bone,
+                          std::unordered_map<ToolBoneEntry *, int32> *Depths)
+{
+    std::vector<ToolBoneEntry *> Unknown;
+    int32 Depth = -1;
+    for (ToolBoneEntry *Current = Bone; Current; Current = GetParentBone(Context, Current))
+    {
+        auto Found = Depths->find(Current);
+        if (Found != Depths->end())
+        {
+            Depth = Found->second;
+            break;
+        }
+        Unknown.push_back(Current);
+    }
+    for (auto Below = Unknown.rbegin(); Below != Unknown.rend(); ++Below)
+    {
+        (*Depths)[*Below] = ++Depth;
+    }
+    return Depth;
+}
+
+} // namespace
+
 ToolBoneEntry *FindShallowestBoneEntry(MayaExportContext *Context, ToolNode *Node)
 {
     ToolBoneEntry *Best = nullptr;
     int32 BestDepth = 0x10000;
+    std::unordered_map<ToolBoneEntry *, int32> Depths;
     ToolEntryIterator Bones;
     for (NodeBoneEntries(&Bones, Node); CurrentBoneEntry(&Bones); NextBoneEntry(&Bones))
     {
-        int32 Depth = GetBoneDepth(Context, CurrentBoneEntry(&Bones));
+        int32 Depth = RememberedBoneDepth(Context, CurrentBoneEntry(&Bones), &Depths);
         if (Depth <= BestDepth)
         {
             Best = CurrentBoneEntry(&Bones);
