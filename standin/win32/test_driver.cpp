@@ -778,7 +778,10 @@ std::vector<PaintRecord> PaintRecords(HWND Window)
 
 void ClearPaintRecords(HWND Window)
 {
-    WithWindow(Window, [&](WindowRecord &Record) { Record.Painting.clear(); });
+    WithWindow(Window, [&](WindowRecord &Record) {
+        Record.Painting.clear();
+        Record.PaintingBytes = 0;
+    });
 }
 
 // Screen and reset ------------------------------------------------------------------

@@ -201,7 +201,8 @@ struct PaintRecord
     std::vector<POINT> Points;
 };
 // The window's recorded drawing calls, oldest first; a window keeps at most
-// its most recent 65536 (older halves are dropped as it grows past that).
+// its most recent 65536, holding at most 4 MB of texts and points (older
+// halves are dropped as it grows past either).
 std::vector<PaintRecord> PaintRecords(HWND Window);
 void ClearPaintRecords(HWND Window);
 
