@@ -5,6 +5,7 @@
 #include "rt/tessom_log.h"
 
 #include <cmath>
+#include <vector>
 
 uint32 GetPropertySize(const RequesterProperty *Property)
 {
@@ -208,4 +209,149 @@ bool32 ReadRequester(Requester *Sheet, BlobReader *Reader)
         return false;
     }
     return ReadRequesterPass(Sheet, Reader, true);
+}
+
+// Merging a sheet over a stored blob ---------------------------------------
+
+namespace
+{
+
+// The stored blob's records and sub-requester blobs, each as its id and a
+// reader of its bytes; false when the blob is not whole or a part is not in
+// whole words.
+struct StoredPart
+{
+    uint32 Id;
+    BlobReader Bytes;
+};
+
+bool32 SplitStoredBlob(BlobReader Stored, std::vector<StoredPart> *Records, std::vector<StoredPart> *Subs)
+{
+    auto Keep = [](std::vector<StoredPart> *Parts) {
+        return [Parts](uint32 Id, BlobReader *Part) {
+            Parts->push_back({Id, *Part});
+            return BlobBytesLeft(Part) % 4 == 0;
+        };
+    };
+    return ReadBlobUInt32(&Stored) == RequesterBlobMagic && ReadBlobRecords(&Stored, Keep(Records)) &&
+           ReadBlobRecords(&Stored, Keep(Subs));
+}
+
+void CopyBlobWords(BlobReader Bytes, BlobWriter *Writer)
+{
+    while (BlobBytesLeft(&Bytes))
+    {
+        WriteBlobUInt32(Writer, ReadBlobUInt32(&Bytes));
+    }
+}
+
+const StoredPart *FindStoredPart(const std::vector<StoredPart> &Parts, uint32 Id)
+{
+    for (const StoredPart &Part : Parts)
+    {
+        if (Part.Id == Id)
+        {
+            return &Part;
+        }
+    }
+    return nullptr;
+}
+
+// Measures the merged blob, or writes it when Writer is given; Records and
+// Subs are the stored blob's parts.
+uint32 MergeOver(const Requester *Sheet, const std::vector<StoredPart> &Records, const std::vector<StoredPart> &Subs,
+                 BlobWriter *Writer)
+{
+    uint32 Size = GetRequesterSize(Sheet);
+    if (Writer)
+    {
+        WriteBlobUInt32(Writer, RequesterBlobMagic);
+    }
+    uint8 *RecordCount = Writer ? BeginBlobCount(Writer) : nullptr;
+    for (const RequesterProperty *Property = Sheet ? Sheet->FirstProperty : nullptr; Writer && Property;
+         Property = Property->Next)
+    {
+        uint32 RecordSize = GetPropertySize(Property);
+        if (RecordSize)
+        {
+            WriteBlobUInt32(Writer, Property->Id);
+            WriteBlobUInt32(Writer, RecordSize);
+            WriteProperty(Property, Writer);
+            RaiseBlobCount(RecordCount);
+        }
+    }
+    for (const StoredPart &Record : Records)
+    {
+        if (!FindPropertyById(Sheet, Record.Id))
+        {
+            Size += 8 + BlobBytesLeft(&Record.Bytes);
+            if (Writer)
+            {
+                WriteBlobUInt32(Writer, Record.Id);
+                WriteBlobUInt32(Writer, BlobBytesLeft(&Record.Bytes));
+                CopyBlobWords(Record.Bytes, Writer);
+                RaiseBlobCount(RecordCount);
+            }
+        }
+    }
+    uint8 *SubCount = Writer ? BeginBlobCount(Writer) : nullptr;
+    for (const Requester *Sub = Sheet ? Sheet->FirstSubRequester : nullptr; Sub; Sub = Sub->NextSibling)
+    {
+        const StoredPart *Stored = FindStoredPart(Subs, Sub->Id);
+        std::vector<StoredPart> SubRecords, SubSubs;
+        bool32 Merged = Stored && SplitStoredBlob(Stored->Bytes, &SubRecords, &SubSubs);
+        uint32 SubSize = Merged ? MergeOver(Sub, SubRecords, SubSubs, nullptr) : GetRequesterSize(Sub);
+        Size += SubSize - GetRequesterSize(Sub);
+        if (Writer)
+        {
+            WriteBlobUInt32(Writer, Sub->Id);
+            WriteBlobUInt32(Writer, SubSize);
+            if (Merged)
+            {
+                MergeOver(Sub, SubRecords, SubSubs, Writer);
+            }
+            else
+            {
+                WriteRequester(Sub, Writer);
+            }
+            RaiseBlobCount(SubCount);
+        }
+    }
+    for (const StoredPart &Sub : Subs)
+    {
+        if (!FindSubRequester(Sheet, Sub.Id))
+        {
+            Size += 8 + BlobBytesLeft(&Sub.Bytes);
+            if (Writer)
+            {
+                WriteBlobUInt32(Writer, Sub.Id);
+                WriteBlobUInt32(Writer, BlobBytesLeft(&Sub.Bytes));
+                CopyBlobWords(Sub.Bytes, Writer);
+                RaiseBlobCount(SubCount);
+            }
+        }
+    }
+    return Size;
+}
+
+} // namespace
+
+uint32 GetRequesterSizeOver(const Requester *Sheet, BlobReader Stored)
+{
+    std::vector<StoredPart> Records, Subs;
+    return SplitStoredBlob(Stored, &Records, &Subs) ? MergeOver(Sheet, Records, Subs, nullptr)
+                                                      : GetRequesterSize(Sheet);
+}
+
+void WriteRequesterOver(const Requester *Sheet, BlobReader Stored, BlobWriter *Writer)
+{
+    std::vector<StoredPart> Records, Subs;
+    if (SplitStoredBlob(Stored, &Records, &Subs))
+    {
+        MergeOver(Sheet, Records, Subs, Writer);
+    }
+    else
+    {
+        WriteRequester(Sheet, Writer);
+    }
 }

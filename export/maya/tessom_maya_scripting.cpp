@@ -523,7 +523,7 @@ NodeSettingsScope::~NodeSettingsScope()
 {
     if (Record && Item)
     {
-        StoreItemSettings(Item, Record);
+        UpdateItemSettings(Item, Record);
     }
     ReleaseExporterDataRecord(Record);
     FreeMemoryArena(Arena);

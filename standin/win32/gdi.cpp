@@ -335,6 +335,8 @@ DWORD WINAPI GetObjectType(HGDIOBJ Object)
 HDC WINAPI GetDC(HWND Window)
 {
     std::unique_lock<std::mutex> Guard = LockState();
+    if (State().DeviceContextsFail)
+        return nullptr;
     if (!Window)
         return NewContextLocked(nullptr);
     WindowRecord *Record = FindWindowRecord(Window);

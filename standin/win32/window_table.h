@@ -274,6 +274,7 @@ struct LayerState
     POINT CursorPosition = {0, 0};
     int ScreenWidth = 1280;
     int ScreenHeight = 1024;
+    bool DeviceContextsFail = false; // GetDC answers null (the test driver's fault)
     std::condition_variable ThreadsChanged;
 };
 

@@ -322,4 +322,25 @@ TEST_F(MayaExportTest, AnExceptionDuringTheExportIsShownOverMayasWindow)
     EXPECT_TRUE(IsWindowEnabled(Main)) << "the progress window gave its parent back";
 }
 
+// An exception outside the export operation's own guard (here in the
+// settings window, before the progress window opens) reaches the export
+// entry's: it shows its own notice over Maya's window, still frees the
+// export context (the current time comes back) and fails the export.
+TEST_F(MayaExportTest, AnExceptionBeforeTheProgressWindowIsShownByTheExportEntry)
+{
+    HWND Main = CreateWindowExA(0, "STATIC", "Maya", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                nullptr, nullptr, nullptr);
+    M3dView::setApplicationShell(Main);
+    Mel("playbackOptions -min 1 -max 24; currentTime 7");
+    standin::QueueUserAction([] { throw std::runtime_error("the settings window failed"); });
+    EXPECT_FALSE(ExportMayaScene(Output.c_str(), true, false));
+    std::vector<standin::MessageBoxQuestion> Boxes = standin::MessageBoxes();
+    ASSERT_EQ(1u, Boxes.size());
+    EXPECT_EQ(Main, Boxes[0].Owner);
+    EXPECT_EQ(MayaFatalErrorNotice, Boxes[0].Text);
+    EXPECT_EQ(nullptr, ProgressPaneRecorder::ProgressWindow());
+    EXPECT_EQ("7", Mel("currentTime -q"));
+    EXPECT_FALSE(FileWritten());
+}
+
 } // namespace
