@@ -30,6 +30,7 @@ enum LogOrigin
     LogOriginTriTopology = 15,
     LogOriginSkeletonBuilder = 17,
     LogOriginTexture = 20,
+    LogOriginBSpline = 21,
     LogOriginPointerHash = 22,
     LogOriginBasisConversion = 38,
     LogOriginMemory = 40,
