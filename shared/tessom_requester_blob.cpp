@@ -75,10 +75,9 @@ void WriteProperty(const RequesterProperty *Property, BlobWriter *Writer)
     }
 }
 
-void WriteRequester(const Requester *Sheet, BlobWriter *Writer)
+// The sheet's property records, each raising the count in place.
+static void WritePropertyRecords(const Requester *Sheet, BlobWriter *Writer, uint8 *RecordCount)
 {
-    WriteBlobUInt32(Writer, RequesterBlobMagic);
-    uint8 *RecordCount = BeginBlobCount(Writer);
     for (const RequesterProperty *Property = Sheet ? Sheet->FirstProperty : nullptr; Property;
          Property = Property->Next)
     {
@@ -91,6 +90,12 @@ void WriteRequester(const Requester *Sheet, BlobWriter *Writer)
             RaiseBlobCount(RecordCount);
         }
     }
+}
+
+void WriteRequester(const Requester *Sheet, BlobWriter *Writer)
+{
+    WriteBlobUInt32(Writer, RequesterBlobMagic);
+    WritePropertyRecords(Sheet, Writer, BeginBlobCount(Writer));
     uint8 *SubCount = BeginBlobCount(Writer);
     for (const Requester *Sub = Sheet ? Sheet->FirstSubRequester : nullptr; Sub; Sub = Sub->NextSibling)
     {
@@ -257,43 +262,47 @@ const StoredPart *FindStoredPart(const std::vector<StoredPart> &Parts, uint32 Id
     return nullptr;
 }
 
+// The stored parts whose ids the sheet does not define (IsDefined false),
+// written unchanged when Writer is given, each raising Count; gives the
+// bytes they take.
+template <typename DefinedFunction>
+uint32 KeepUndefinedParts(const std::vector<StoredPart> &Parts, const DefinedFunction &IsDefined, BlobWriter *Writer,
+                          uint8 *Count)
+{
+    uint32 Size = 0;
+    for (const StoredPart &Part : Parts)
+    {
+        if (IsDefined(Part.Id))
+        {
+            continue;
+        }
+        Size += 8 + BlobBytesLeft(&Part.Bytes);
+        if (Writer)
+        {
+            WriteBlobUInt32(Writer, Part.Id);
+            WriteBlobUInt32(Writer, BlobBytesLeft(&Part.Bytes));
+            CopyBlobWords(Part.Bytes, Writer);
+            RaiseBlobCount(Count);
+        }
+    }
+    return Size;
+}
+
 // Measures the merged blob, or writes it when Writer is given; Records and
 // Subs are the stored blob's parts.
 uint32 MergeOver(const Requester *Sheet, const std::vector<StoredPart> &Records, const std::vector<StoredPart> &Subs,
                  BlobWriter *Writer)
 {
     uint32 Size = GetRequesterSize(Sheet);
+    uint8 *RecordCount = nullptr;
     if (Writer)
     {
         WriteBlobUInt32(Writer, RequesterBlobMagic);
+        RecordCount = BeginBlobCount(Writer);
+        WritePropertyRecords(Sheet, Writer, RecordCount);
     }
-    uint8 *RecordCount = Writer ? BeginBlobCount(Writer) : nullptr;
-    for (const RequesterProperty *Property = Sheet ? Sheet->FirstProperty : nullptr; Writer && Property;
-         Property = Property->Next)
-    {
-        uint32 RecordSize = GetPropertySize(Property);
-        if (RecordSize)
-        {
-            WriteBlobUInt32(Writer, Property->Id);
-            WriteBlobUInt32(Writer, RecordSize);
-            WriteProperty(Property, Writer);
-            RaiseBlobCount(RecordCount);
-        }
-    }
-    for (const StoredPart &Record : Records)
-    {
-        if (!FindPropertyById(Sheet, Record.Id))
-        {
-            Size += 8 + BlobBytesLeft(&Record.Bytes);
-            if (Writer)
-            {
-                WriteBlobUInt32(Writer, Record.Id);
-                WriteBlobUInt32(Writer, BlobBytesLeft(&Record.Bytes));
-                CopyBlobWords(Record.Bytes, Writer);
-                RaiseBlobCount(RecordCount);
-            }
-        }
-    }
+    Size += KeepUndefinedParts(Records, [Sheet](uint32 Id) { return FindPropertyById(Sheet, Id) != nullptr; },
+                               Writer, RecordCount);
     uint8 *SubCount = Writer ? BeginBlobCount(Writer) : nullptr;
     for (const Requester *Sub = Sheet ? Sheet->FirstSubRequester : nullptr; Sub; Sub = Sub->NextSibling)
     {
@@ -317,20 +326,8 @@ uint32 MergeOver(const Requester *Sheet, const std::vector<StoredPart> &Records,
             RaiseBlobCount(SubCount);
         }
     }
-    for (const StoredPart &Sub : Subs)
-    {
-        if (!FindSubRequester(Sheet, Sub.Id))
-        {
-            Size += 8 + BlobBytesLeft(&Sub.Bytes);
-            if (Writer)
-            {
-                WriteBlobUInt32(Writer, Sub.Id);
-                WriteBlobUInt32(Writer, BlobBytesLeft(&Sub.Bytes));
-                CopyBlobWords(Sub.Bytes, Writer);
-                RaiseBlobCount(SubCount);
-            }
-        }
-    }
+    Size += KeepUndefinedParts(Subs, [Sheet](uint32 Id) { return FindSubRequester(Sheet, Id) != nullptr; }, Writer,
+                               SubCount);
     return Size;
 }
 
