@@ -538,27 +538,32 @@ int32 GetBoneDepth(MayaExportContext *Context, ToolBoneEntry *Bone)
 namespace
 {
 
-// GetBoneDepth with the depths already found kept in Depths: a bone's depth
-// is its parent's plus one, so the bones of a deep chain walk their shared
-// ancestors once, not once each.
-int32 RememberedBoneDepth(MayaExportContext *Context, ToolBoneEntry *Bone,
-                          std::unordered_map<ToolBoneEntry *, int32> *Depths)
+// Depths of the bones met so far. A bone's depth is its parent's plus one,
+// so each parent is asked once: a chain of n bones costs n parent steps, not
+// n squared over two.
+struct BoneDepthCache
 {
-    std::vector<ToolBoneEntry *> Unknown;
+    std::unordered_map<ToolBoneEntry *, int32> Depths;
+    std::vector<ToolBoneEntry *> Unknown; // the bones of one walk up, deepest first
+};
+
+int32 CachedBoneDepth(MayaExportContext *Context, BoneDepthCache &Cache, ToolBoneEntry *Bone)
+{
+    Cache.Unknown.clear();
     int32 Depth = -1;
-    for (ToolBoneEntry *Current = Bone; Current; Current = GetParentBone(Context, Current))
+    for (ToolBoneEntry *At = Bone; At; At = GetParentBone(Context, At))
     {
-        auto Found = Depths->find(Current);
-        if (Found != Depths->end())
+        auto Known = Cache.Depths.find(At);
+        if (Known != Cache.Depths.end())
         {
-            Depth = Found->second;
+            Depth = Known->second;
             break;
         }
-        Unknown.push_back(Current);
+        Cache.Unknown.push_back(At);
     }
-    for (auto Below = Unknown.rbegin(); Below != Unknown.rend(); ++Below)
+    for (auto Below = Cache.Unknown.rbegin(); Below != Cache.Unknown.rend(); ++Below)
     {
-        (*Depths)[*Below] = ++Depth;
+        Cache.Depths[*Below] = ++Depth;
     }
     return Depth;
 }
@@ -569,11 +574,11 @@ ToolBoneEntry *FindShallowestBoneEntry(MayaExportContext *Context, ToolNode *Nod
 {
     ToolBoneEntry *Best = nullptr;
     int32 BestDepth = 0x10000;
-    std::unordered_map<ToolBoneEntry *, int32> Depths;
+    BoneDepthCache Depths;
     ToolEntryIterator Bones;
     for (NodeBoneEntries(&Bones, Node); CurrentBoneEntry(&Bones); NextBoneEntry(&Bones))
     {
-        int32 Depth = RememberedBoneDepth(Context, CurrentBoneEntry(&Bones), &Depths);
+        int32 Depth = CachedBoneDepth(Context, Depths, CurrentBoneEntry(&Bones));
         if (Depth <= BestDepth)
         {
             Best = CurrentBoneEntry(&Bones);
