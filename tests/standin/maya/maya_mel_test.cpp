@@ -27,10 +27,10 @@ TEST_F(MelTest, SyntaxErrorsStopTheTextBeforeAnythingRuns)
     {
         const char *Text, *Error;
     } Cases[] = {
-        {"createNode transform -n a; setAttr \"a.tx 1", "line 1: unterminated string"},
-        {"createNode transform -n a;\n$x = 1;", "line 2: '$' is not supported"},
+        {"createNode transform -n a; setAttr \"a.tx 1", "line 1, column 36: unterminated string: \"\"a.tx 1\""},
+        {"createNode transform -n a;\n$x = 1;", "line 2, column 1: '$' is not supported"},
         {"createNode transform -n a; /* open", "unterminated comment"},
-        {"createNode transform -n a; \"quoted\" word", "is not a command name"},
+        {"createNode transform -n a; \"quoted\" word", "column 28: a statement starts with a command name"},
         {"createNode transform -n a; setAttr a.tx `getAttr a.ty`", "'`' is not supported"},
     };
     for (const Case &Each : Cases)

@@ -1,4 +1,4 @@
-// Maya ASCII scene files: the writer and the reader.
+// Maya ASCII scene files: the writer.
 
 #include "standin/maya/files/maya_ascii.h"
 
@@ -310,11 +310,66 @@ struct AsciiWriter
                                                     Node->Name + Plug.substr(1, Plug.size() - 2) + " is not saved");
     }
 
+    // A packed array: runs of consecutive elements whose leaves are all set
+    // on one line each, the set leaves of the other elements one by one.
+    void PackedLines(MayaSteps Steps, const MayaPackedElements &Packed, std::string &Body)
+    {
+        Steps.back().Index = 0;
+        std::vector<MayaSteps> Leaves = LeafSteps(Steps);
+        size_t Count = Packed.Indices.size(), Width = Packed.LeafCount, Element = 0;
+        auto AllSet = [&](size_t At)
+        {
+            for (size_t Leaf = 0; Leaf < Width; ++Leaf)
+                if (!Packed.Set[At * Width + Leaf])
+                    return false;
+            return true;
+        };
+        while (Element < Count)
+        {
+            if (!AllSet(Element))
+            {
+                for (size_t Leaf = 0; Leaf < Width; ++Leaf)
+                    if (Packed.Set[Element * Width + Leaf])
+                    {
+                        MayaSteps LeafPlug = Leaves[Leaf];
+                        LeafPlug[Steps.size() - 1].Index = Packed.Indices[Element];
+                        Body += "\tsetAttr \"." + StepsName(LeafPlug, false, true) + "\" " +
+                                LeafText(LeafPlug.back().Attribute, Packed.Numbers[Element * Width + Leaf]) + ";\n";
+                    }
+                ++Element;
+                continue;
+            }
+            size_t First = Element;
+            while (Element + 1 < Count && Packed.Indices[Element + 1] == Packed.Indices[Element] + 1 && AllSet(Element + 1))
+                ++Element;
+            std::string Numbers;
+            for (size_t Each = First; Each <= Element; ++Each)
+                for (size_t Leaf = 0; Leaf < Width; ++Leaf)
+                    Numbers += " " + LeafText(Leaves[Leaf].back().Attribute, Packed.Numbers[Each * Width + Leaf]);
+            Steps.back().Index = Packed.Indices[First];
+            std::string Name = StepsName(Steps, false, true);
+            if (Element > First)
+            {
+                Name = Name.substr(0, Name.rfind('[')) + "[" + std::to_string(Packed.Indices[First]) + ":" +
+                       std::to_string(Packed.Indices[Element]) + "]";
+                Body += "\tsetAttr -s " + std::to_string(Element - First + 1) + " \"." + Name + "\"" + Numbers + ";\n";
+            }
+            else
+                Body += "\tsetAttr \"." + Name + "\"" + Numbers + ";\n";
+            ++Element;
+        }
+    }
+
     void ValueLines(MayaNode *Node, MayaSteps Steps, const MayaPlugValue &Value, std::string &Body)
     {
         const MayaAttribute *Attribute = Steps.back().Attribute;
         if (Attribute->Compute || !Attribute->Storable)
             return;
+        if (Attribute->Array && Steps.back().Index < 0 && Value.Packed)
+        {
+            PackedLines(Steps, *Value.Packed, Body);
+            return;
+        }
         if (Attribute->Array && Steps.back().Index < 0)
         {
             auto Element = Value.Elements.begin();
@@ -490,29 +545,4 @@ void WriteMayaAscii(std::ostream &Out, const std::string &FileName, const std::u
     Writer.WriteNodes();
     Writer.WriteConnections();
     Out << "// End of " << BaseName(FileName) << "\n";
-}
-
-MStatus ReadMayaAscii(const std::string &Text, const std::string &FileName, std::string &Error)
-{
-    static const char Header[] = "//Maya ASCII";
-    if (Text.compare(0, sizeof Header - 1, Header) != 0)
-    {
-        Error = FileName + " is not a Maya ASCII scene file";
-        return MS::kFailure;
-    }
-    std::vector<MelStatement> Statements;
-    if (!ParseMel(Text, Statements, Error))
-    {
-        Error = FileName + ": " + Error;
-        return MS::kFailure;
-    }
-    ResetScene();
-    MayaHostState &State = HostState();
-    const char *SavedFile = State.SourceFile;
-    State.SourceFile = FileName.c_str();
-    ExecuteMelStatements(Statements, MelSceneFile, false, nullptr);
-    State.SourceFile = SavedFile;
-    Scene().Selection.clear();
-    Scene().FileName = FileName;
-    return MS::kSuccess;
 }
