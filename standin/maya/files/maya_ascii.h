@@ -9,6 +9,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 // Writes the scene, or only the nodes in Only (selected DAG subtrees become
@@ -41,6 +42,7 @@ MayaSceneReference *ReferenceBeingRead();
 // Keeps the running statement as written: with the node (written with the
 // node's other lines) or with the scene. Nothing is kept of referenced files.
 void KeepStatementWithNode(MayaNode *Node);
+void KeepLineWithNode(MayaNode *Node, std::string_view Text);
 void KeepSceneStatement(MayaRawSection Section);
 // Notes what the file holds that the host keeps as data without modelling
 // it, reported once per kind when the read ends. The attributes every Maya

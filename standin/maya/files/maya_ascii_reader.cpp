@@ -121,7 +121,7 @@ void ReportUnmodelled(const MayaFileRead &Read)
         Report(Kind, "attributes of " + Type + " nodes that this host does not model are kept as data: " +
                          Joined(Kind.Names));
     for (const auto &[Type, Kind] : Read.DataTypes)
-        Report(Kind, "attributes of data type " + Type + " are not modelled by this host; their values are kept as data");
+        Report(Kind, "attributes of data type " + Type + " are not known to this host; their values are kept as data");
 }
 
 bool NamesNamespace(std::string_view Word, const std::string &Namespace)
@@ -132,13 +132,36 @@ bool NamesNamespace(std::string_view Word, const std::string &Namespace)
            Word[Namespace.size()] == ':';
 }
 
+// The words of a statement that name nodes or plugs (values of setAttr do
+// not).
+std::vector<std::string_view> NameWords(const MelStatement &Statement)
+{
+    std::vector<std::string_view> Names;
+    std::string_view Command = Statement.Words[0].Text;
+    const MelWord *Words = Statement.Words.data() + 1;
+    size_t Count = Statement.Words.size() - 1;
+    if (Command == "setAttr")
+        Names.push_back(SetAttrPlugWord(Words, Count));
+    else if (Command == "createNode" || Command == "connectAttr" || Command == "disconnectAttr" ||
+             Command == "parent" || Command == "select" || Command == "addAttr" || Command == "lockNode" ||
+             Command == "relationship")
+        for (size_t Index = 0; Index < Count; ++Index)
+            Names.push_back(Words[Index].Text);
+    return Names;
+}
+
 bool NamesUnloadedReference(const MelStatement &Statement)
 {
+    std::vector<std::string_view> Names;
     for (const auto &Reference : Scene().References)
         if (!Reference->Loaded)
-            for (size_t Index = 1; Index < Statement.Words.size(); ++Index)
-                if (NamesNamespace(Statement.Words[Index].Text, Reference->Namespace))
+        {
+            if (Names.empty())
+                Names = NameWords(Statement);
+            for (std::string_view Name : Names)
+                if (NamesNamespace(Name, Reference->Namespace))
                     return true;
+        }
     return false;
 }
 
@@ -261,8 +284,13 @@ MayaSceneReference *ReferenceBeingRead()
 
 void KeepStatementWithNode(MayaNode *Node)
 {
+    KeepLineWithNode(Node, HostState().StatementText);
+}
+
+void KeepLineWithNode(MayaNode *Node, std::string_view Text)
+{
     if (ReadingSceneFile() && !ReadingReference() && Node && !Node->Reference)
-        Node->RawLines.emplace_back(HostState().StatementText);
+        Node->RawLines.emplace_back(Text);
 }
 
 void KeepSceneStatement(MayaRawSection Section)

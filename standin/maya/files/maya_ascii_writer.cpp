@@ -201,12 +201,16 @@ struct AsciiWriter
     const std::unordered_set<const MayaNode *> *Only;
     std::unordered_map<const MayaNode *, std::string> Paths;  // DAG paths in the written file
 
-    bool Written(const MayaNode *Node) const { return !Only || Only->count(Node); }
+    // The nodes of referenced files are not written: the reference loads them.
+    bool Written(const MayaNode *Node) const { return !Node->Reference && (!Only || Only->count(Node)); }
+    bool Named(const MayaNode *Node) const { return Written(Node) || Node->Reference; }
 
+    // Default nodes are named from the root namespace, which makes them
+    // when the file is read.
     std::string Reference(const MayaNode *Node) const
     {
         auto Found = Paths.find(Node);
-        return Found != Paths.end() ? Found->second : Node->Name;
+        return Found != Paths.end() ? Found->second : (Node->Default ? ":" : "") + Node->Name;
     }
 
     void AddAttrLines(const MayaAttribute *Attribute, const MayaAttribute *Parent, std::string &Body)
@@ -247,6 +251,7 @@ struct AsciiWriter
                                                                                   : LeafText(Leaf, Default));
             }
         }
+        Line += Attribute->UnmodelledFlags;
         if (Parent)
             Line += " -p " + Quote(Parent->LongName);
         if (Attribute->Array)
@@ -431,11 +436,15 @@ struct AsciiWriter
             TypedLine(Node, Plug, Attribute, Value, Body);
     }
 
+    // The node's id, its attributes and values, then what was kept of it as
+    // written.
     std::string NodeBody(MayaNode *Node)
     {
         std::string Body;
+        if (!Node->Uuid.empty())
+            Body += "\trename -uid " + Quote(Node->Uuid) + ";\n";
         for (const MayaAttribute *Attribute : Node->DynamicAttributes)
-            if (!Attribute->Parent)
+            if (!Attribute->Parent && !IsOpaque(Attribute))
                 AddAttrLines(Attribute, nullptr, Body);
         for (MayaAttribute *Attribute : NodeAttributes(Node))
         {
@@ -443,6 +452,8 @@ struct AsciiWriter
             if (!Attribute->Parent && Found != Node->Values.end())
                 ValueLines(Node, StepsForAttribute(Attribute), Found->second, Body);
         }
+        for (const std::string &Line : Node->RawLines)
+            Body += "\t" + Line + ";\n";
         return Body;
     }
 
@@ -455,7 +466,7 @@ struct AsciiWriter
                 Out << "select -ne :" << Node->Name << ";\n" << Body;
             return;
         }
-        Out << "createNode " << Node->Type->Name << " -n " << Quote(Node->Name);
+        Out << "createNode " << Node->Type->Name << (Node->Shared ? " -s" : "") << " -n " << Quote(Node->Name);
         if (!Parent.empty())
             Out << " -p " << Quote(Parent);
         Out << ";\n" << Body;
@@ -479,40 +490,53 @@ struct AsciiWriter
         }
         for (MayaNode *Node : DagOrder)
         {
-            if (!Written(Node))
+            if (!Named(Node))
                 continue;
             std::string Parent;
             for (MayaNode *Above = Node->Parents[0]; Above != Current.World; Above = Above->Parents[0])
-                if (Written(Above))
+                if (Named(Above))
                 {
                     Parent = Paths[Above];
                     break;
                 }
             Paths[Node] = Parent + "|" + Node->Name;
-            WriteNode(Node, Parent);
+            if (Written(Node))
+                WriteNode(Node, Parent);
         }
         for (MayaNode *Node : Current.Nodes)
             if (!Node->Type->Dag && Written(Node))
                 WriteNode(Node, std::string());
         for (MayaNode *Node : DagOrder)
             for (size_t Index = 1; Written(Node) && Index < Node->Parents.size(); ++Index)
-                if (Node->Parents[Index] != Current.World && Written(Node->Parents[Index]))
+                if (Node->Parents[Index] != Current.World && Named(Node->Parents[Index]))
                     Out << "parent -s -nc -r -add " << Quote(Paths[Node]) << " " << Quote(Paths[Node->Parents[Index]])
                         << ";\n";
                 else if (Node->Parents[Index] == Current.World)
                     Out << "parent -s -nc -r -add -w " << Quote(Paths[Node]) << ";\n";
     }
 
+    // Connections among the written nodes, and between them and the nodes of
+    // references.
     void WriteConnections()
     {
         for (const auto &Connection : Scene().Connections)
-            if (Written(Connection->Source.Node) && Written(Connection->Destination.Node))
+            if (Named(Connection->Source.Node) && Named(Connection->Destination.Node) &&
+                (Written(Connection->Source.Node) || Written(Connection->Destination.Node)))
                 Out << "connectAttr "
                     << Quote(Reference(Connection->Source.Node) + "." + StepsName(Connection->Source.Steps, false, true))
                     << " "
                     << Quote(Reference(Connection->Destination.Node) + "." +
                              StepsName(Connection->Destination.Steps, false, true))
                     << ";\n";
+    }
+
+    void WriteRaw(MayaRawSection Section)
+    {
+        if (Only)
+            return;
+        for (const MayaRawStatement &Statement : Scene().RawStatements)
+            if (Statement.Section == Section)
+                Out << Statement.Text << ";\n";
     }
 };
 
@@ -528,21 +552,27 @@ void WriteMayaAscii(std::ostream &Out, const std::string &FileName, const std::u
     MayaScene &Current = Scene();
     MayaHostState &State = HostState();
     std::string Version = std::to_string(State.ApiVersion / 100) + "." + std::to_string(State.ApiVersion / 10 % 10);
+    AsciiWriter Writer{Out, Only, {}};
     Out << "//Maya ASCII " << Version << " scene\n";
     Out << "//Name: " << BaseName(FileName) << "\n";
+    Writer.WriteRaw(RawReferences);
     Out << "requires maya " << Quote(Version) << ";\n";
     for (const auto &Plugin : State.Plugins)
         Out << "requires " << Quote(Plugin->Name) << " " << Quote(Plugin->Version) << ";\n";
+    Writer.WriteRaw(RawRequirements);
     Out << "currentUnit -l " << UnitLongName(LinearUnits, Current.LinearUnit) << " -a "
         << UnitLongName(AngleUnits, Current.AngleUnit) << " -t " << UnitLongName(TimeUnits, Current.TimeUnit) << ";\n";
     Out << "upAxis -ax " << (Current.ZUp ? "\"z\"" : "\"y\"") << ";\n";
     for (const auto &Info : Current.FileInfo)
         Out << "fileInfo " << Quote(Info.first) << " " << Quote(Info.second) << ";\n";
+    Writer.WriteRaw(RawMetadata);
     Out << "playbackOptions -min " << UiTime(Current.MinTime) << " -max " << UiTime(Current.MaxTime) << " -ast "
         << UiTime(Current.StartTime) << " -aet " << UiTime(Current.EndTime) << ";\n";
     Out << "currentTime " << UiTime(Current.CurrentTime) << ";\n";
-    AsciiWriter Writer{Out, Only, {}};
     Writer.WriteNodes();
+    Writer.WriteRaw(RawRelationships);
+    Writer.WriteRaw(RawNodeStatements);
     Writer.WriteConnections();
+    Writer.WriteRaw(RawConnections);
     Out << "// End of " << BaseName(FileName) << "\n";
 }

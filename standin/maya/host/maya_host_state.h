@@ -164,8 +164,8 @@ std::string FormatExactNumber(double Value);
 // Shortest text for display: a value that is a float prints as that float.
 std::string FormatDisplayNumber(double Value);
 // Strict whole-text number reads.
-bool ParseNumber(const std::string &Text, double &Value);
-bool ParseInteger(const std::string &Text, long long &Value);
-bool ParseBoolean(const std::string &Text, bool &Value);
+bool ParseNumber(std::string_view Text, double &Value);
+bool ParseInteger(std::string_view Text, long long &Value);
+bool ParseBoolean(std::string_view Text, bool &Value);
 
 #endif

@@ -95,6 +95,37 @@ struct MayaHostCommandEntry
 };
 const MayaHostCommandEntry *FindHostCommand(const std::string &Name);
 
+// The node relative plug names (".attr") and addAttr without a node refer
+// to: the first item of the active selection (null when there is none).
+MayaNode *SelectedNode();
+
+// Commands that read a statement's words (maya_set_attr.cpp,
+// maya_scene_file_commands.cpp). Argument lists reach them through
+// WordsFromArguments.
+MStatus SetAttrWords(const MelWord *Words, size_t Count, MayaResult &Result);
+// The word of a setAttr statement that names its plug (empty when none).
+std::string_view SetAttrPlugWord(const MelWord *Words, size_t Count);
+MStatus LockNodeWords(const MelWord *Words, size_t Count, MayaResult &Result);
+MStatus RelationshipWords(const MelWord *Words, size_t Count, MayaResult &Result);
+MStatus DataStructureWords(const MelWord *Words, size_t Count, MayaResult &Result);
+MStatus ApplyMetadataWords(const MelWord *Words, size_t Count, MayaResult &Result);
+// file -r and file -rdi in scene files; any other file command fails there.
+MStatus SceneFileReference(const MelWord *Words, size_t Count);
+MStatus RenameCommand(const MArgList &Arguments, MayaResult &Result);
+
+template <MayaHostWordsCommand *Command> MStatus WordsFromArguments(const MArgList &Arguments, MayaResult &Result)
+{
+    std::vector<std::string> Texts(Arguments.length());
+    std::vector<MelWord> Words(Arguments.length());
+    for (unsigned Index = 0; Index < Arguments.length(); ++Index)
+    {
+        Texts[Index] = Arguments.asString(Index).text();
+        Words[Index].Text = Texts[Index];
+        Words[Index].Quoted = Arguments.isQuoted(Index);
+    }
+    return Command(Words.data(), Words.size(), Result);
+}
+
 // Compound attributes declared by addAttr that still wait for children.
 void FinishPendingAttributes();
 

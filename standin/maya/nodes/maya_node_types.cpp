@@ -3,6 +3,7 @@
 // the render globals and script nodes, and the scene's default nodes. Node
 // types of meshes, deformers and shading are declared beside this file.
 
+#include "standin/maya/files/maya_ascii.h"
 #include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MFnEnumAttribute.h>
@@ -289,7 +290,10 @@ MayaNode *CreateDefaultNodeNamed(const std::string &Name)
         {
             const MayaNodeType *Type = FindNodeType(Default[1]);
             if (!Type)
+            {
                 Type = OpaqueNodeType(Default[1], false);
+                NoteUnmodelledNodeType(Default[1]);
+            }
             MayaNode *Node = CreateNode(Type, Name, nullptr, nullptr);
             if (Node)
                 Node->Default = true;

@@ -271,9 +271,11 @@ bool IsAncestorOrSelf(const MayaNode *Candidate, const MayaNode *Node)
     return false;
 }
 
+// Transforms, and DAG nodes of types the host does not model (which may be
+// transforms in Maya).
 bool CanHaveChildren(const MayaNode *Node)
 {
-    return Node == Scene().World || KindIsA(Node->Kind, MFn::kTransform);
+    return Node == Scene().World || KindIsA(Node->Kind, MFn::kTransform) || (Node->Type->Opaque && Node->Type->Dag);
 }
 
 void DestroyNode(MayaNode *Node)

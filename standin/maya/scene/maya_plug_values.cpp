@@ -276,6 +276,8 @@ ValueClass ClassOf(const MayaAttribute *Attribute)
 
 bool Compatible(const MayaAttribute *Source, const MayaAttribute *Destination)
 {
+    if (IsOpaque(Source) || IsOpaque(Destination))
+        return true;  // what the host does not model connects to anything
     ValueClass Class = ClassOf(Source);
     if (Class != ClassOf(Destination))
         return false;

@@ -214,6 +214,8 @@ struct MayaNode : MayaObjectRecord
     std::string Name;
     bool Alive = true;
     bool Default = false;
+    // Made with createNode -s: the scene's node of that name is reused.
+    bool Shared = false;
     std::vector<MayaAttribute *> DynamicAttributes;  // flattened, retained
     std::map<const MayaAttribute *, MayaPlugValue> Values;
     std::vector<MayaNode *> Parents, Children;
@@ -264,11 +266,13 @@ struct MayaSceneReference
 
 // Where statements of a scene file that the host keeps as data go when the
 // scene is written: with the file references before everything else, with
-// the metadata structures after the file information, or after the nodes
-// (relationships, then statements about nodes not found, then connections).
+// the requirements of plug-ins not loaded, with the metadata structures
+// after the file information, or after the nodes (relationships, then
+// statements about nodes not loaded, then connections).
 enum MayaRawSection
 {
     RawReferences,
+    RawRequirements,
     RawMetadata,
     RawRelationships,
     RawNodeStatements,
