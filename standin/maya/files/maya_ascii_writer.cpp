@@ -234,7 +234,8 @@ struct AsciiWriter
             KeyableByDefault = Attribute->AttributeKind != AttributeCompound &&
                                Attribute->AttributeKind != AttributeMessage &&
                                Attribute->AttributeKind != AttributeMatrix;
-            if (Attribute->AttributeKind == AttributeCompound)
+            bool WithChildren = Attribute->AttributeKind == AttributeCompound || IsNumericCompound(Attribute);
+            if (WithChildren)
                 Line += " -nc " + std::to_string(Attribute->Children.size());
             if (Attribute->AttributeKind == AttributeEnum)
             {
@@ -243,13 +244,10 @@ struct AsciiWriter
                     Fields += (Fields.empty() ? "" : ":") + Field.first + "=" + std::to_string(Field.second);
                 Line += " -en " + Quote(Fields);
             }
-            double Default = IsNumericCompound(Attribute) ? Attribute->Children[0]->Default : Attribute->Default;
-            if (Default != 0 && Attribute->AttributeKind != AttributeCompound)
-            {
-                const MayaAttribute *Leaf = IsNumericCompound(Attribute) ? Attribute->Children[0] : Attribute;
-                Line += " -dv " + (Leaf->NumericType == MFnNumericData::kBoolean ? std::string("1")
-                                                                                  : LeafText(Leaf, Default));
-            }
+            if (Attribute->Default != 0 && !WithChildren)
+                Line += " -dv " + (Attribute->NumericType == MFnNumericData::kBoolean
+                                       ? std::string("1")
+                                       : LeafText(Attribute, Attribute->Default));
         }
         Line += Attribute->UnmodelledFlags;
         if (Parent)
@@ -269,7 +267,7 @@ struct AsciiWriter
         if (!Attribute->Connectable)
             Line += " -c false";
         Body += Line + ";\n";
-        if (Attribute->AttributeKind == AttributeCompound)
+        if (Attribute->AttributeKind == AttributeCompound || IsNumericCompound(Attribute))
             for (const MayaAttribute *Child : Attribute->Children)
                 AddAttrLines(Child, Attribute, Body);
     }
@@ -520,7 +518,7 @@ struct AsciiWriter
     void WriteConnections()
     {
         for (const auto &Connection : Scene().Connections)
-            if (Named(Connection->Source.Node) && Named(Connection->Destination.Node) &&
+            if (!Connection->Reference && Named(Connection->Source.Node) && Named(Connection->Destination.Node) &&
                 (Written(Connection->Source.Node) || Written(Connection->Destination.Node)))
                 Out << "connectAttr "
                     << Quote(Reference(Connection->Source.Node) + "." + StepsName(Connection->Source.Steps, false, true))

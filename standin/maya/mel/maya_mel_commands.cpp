@@ -307,7 +307,42 @@ struct PendingCompound
     MayaNode *Node;  // null for a child of another pending compound
     MObject ParentAttribute;
     unsigned Expected, Declared;
+    // A numeric compound (-at double3 -nc 3) whose children are declared.
+    MFnNumericData::Type Numeric = MFnNumericData::kInvalid;
 };
+
+// The numeric compound types by name (double2 ... short3), or kInvalid.
+MFnNumericData::Type NumericCompoundType(const std::string &Name)
+{
+    static const struct
+    {
+        const char *Name;
+        MFnNumericData::Type Type;
+    } Types[] = {{"double2", MFnNumericData::k2Double}, {"double3", MFnNumericData::k3Double},
+                 {"float2", MFnNumericData::k2Float},   {"float3", MFnNumericData::k3Float},
+                 {"long2", MFnNumericData::k2Long},     {"long3", MFnNumericData::k3Long},
+                 {"short2", MFnNumericData::k2Short},   {"short3", MFnNumericData::k3Short}};
+    for (const auto &Each : Types)
+        if (Name == Each.Name)
+            return Each.Type;
+    return MFnNumericData::kInvalid;
+}
+
+// Turns a compound whose declared children are all numbers into the
+// numeric compound it was declared as.
+bool BecomeNumericCompound(const MObject &Object, MFnNumericData::Type Type)
+{
+    MayaAttribute *Attribute = RecordAs<MayaAttribute>(Object, MFn::kAttribute);
+    if (!Attribute || Attribute->Children.size() != ComponentCount(Type))
+        return false;
+    for (const MayaAttribute *Child : Attribute->Children)
+        if (!IsLeafNumber(Child) || Child->AttributeKind == AttributeEnum || Child->Array)
+            return false;
+    Attribute->AttributeKind = AttributeNumeric;
+    Attribute->NumericType = Type;
+    Attribute->Kind = NumericCompoundKind(Type);
+    return true;
+}
 
 std::vector<PendingCompound> &Pending()
 {
@@ -472,6 +507,9 @@ MStatus SettlePending()
                 continue;
             Pending().erase(Pending().begin() + Index);
             Changed = true;
+            if (Compound.Numeric != MFnNumericData::kInvalid && !BecomeNumericCompound(Compound.Attribute, Compound.Numeric))
+                return Fail("addAttr: the children of '" + std::string(MFnAttribute(Compound.Attribute).name().text()) +
+                            "' do not make a numeric compound");
             if (Compound.Node)
             {
                 MFnDependencyNode Node(MObject(Compound.Node));
@@ -596,8 +634,13 @@ MStatus AddAttr(const MArgList &Arguments, MayaResult &)
     std::string Type = Database.isFlagSet("dt") ? FlagText(Database, "dt")
                        : Database.isFlagSet("at") ? FlagText(Database, "at")
                                                   : "double";
-    MObject Attribute = Database.isFlagSet("dt")
-                            ? CreateByDataType(Type, Long, Short, Error)
+    // A numeric compound with -numberOfChildren has its children declared
+    // after it, as a compound does.
+    MFnNumericData::Type Numeric =
+        Database.isFlagSet("dt") || Children == 0 ? MFnNumericData::kInvalid : NumericCompoundType(Type);
+    MObject Attribute = Database.isFlagSet("dt") ? CreateByDataType(Type, Long, Short, Error)
+                        : Numeric != MFnNumericData::kInvalid
+                            ? CreateByAttributeType("compound", Long, Short, false, 0, Children, Error)
                             : CreateByAttributeType(Type, Long, Short, HasDefault, Default, Children, Error);
     if (Attribute.isNull() && Error.compare(0, 8, "unknown ") == 0 && ReadingSceneFile() && !Database.isFlagSet("p"))
         return KeepUnmodelledAttribute(Node, Type, Long, Short);
@@ -638,12 +681,12 @@ MStatus AddAttr(const MArgList &Arguments, MayaResult &)
             return Fail("addAttr: '" + std::string(Long.text()) + "' cannot be a child of '" + ParentName + "'");
         ++Parent->Declared;
         if (IsCompound)
-            Pending().push_back({Attribute, nullptr, Parent->Attribute, Children, 0});
+            Pending().push_back({Attribute, nullptr, Parent->Attribute, Children, 0, Numeric});
         return SettlePending();
     }
     if (IsCompound)
     {
-        Pending().push_back({Attribute, Node, MObject(), Children, 0});
+        Pending().push_back({Attribute, Node, MObject(), Children, 0, Numeric});
         return MS::kSuccess;
     }
     if (!MFnDependencyNode(MObject(Node)).addAttribute(Attribute))
@@ -722,6 +765,7 @@ MStatus ConnectAttr(const MArgList &Arguments, MayaResult &)
                           &Error))
             return Fail("connectAttr: cannot connect " + PlugText(Source) + " to " + PlugText(Destination) + ": " +
                         Error);
+        Scene().Connections.back()->Reference = ReferenceBeingRead();
     }
     return MS::kSuccess;
 }

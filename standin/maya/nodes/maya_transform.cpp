@@ -158,11 +158,11 @@ MMatrix XformMatrix(const double *Values)
     int Order = (int)Values[6];
     if (Order < 0 || Order > 5)
         Order = 0;
-    MVector ScalePivot = Vector(16), RotatePivot = Vector(22);
+    MVector ScalePivot = Vector(13), RotatePivot = Vector(19);
     return Translation(ScalePivot * -1) * Scaling(Vector(0)) * Shearing(Vector(10)) * Translation(ScalePivot) *
-           Translation(Vector(19)) * Translation(RotatePivot * -1) * QuaternionRotation(Values + 28) *
-           Rotation(Vector(3), (MEulerRotation::RotationOrder)Order) * QuaternionRotation(Values + 32) *
-           Translation(RotatePivot) * Translation(Vector(25)) * Translation(Vector(7));
+           Translation(Vector(16)) * Translation(RotatePivot * -1) * QuaternionRotation(Values + 25) *
+           Rotation(Vector(3), (MEulerRotation::RotationOrder)Order) * QuaternionRotation(Values + 29) *
+           Translation(RotatePivot) * Translation(Vector(22)) * Translation(Vector(7));
 }
 
 MMatrix PathMatrix(const std::vector<MObject> &Nodes, size_t Count, double Time)

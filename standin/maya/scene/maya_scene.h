@@ -135,6 +135,8 @@ struct MayaAttribute : MayaObjectRecord
 const unsigned MaximumAttributeDepth = 64;
 
 bool IsNumericCompound(const MayaAttribute *Attribute);
+// The attribute kind of a numeric compound type (k3Double ...).
+MFn::Type NumericCompoundKind(MFnNumericData::Type Type);
 bool IsLeafNumber(const MayaAttribute *Attribute);
 // Leaf count of one value of the attribute (1 for leaves, the sum of the
 // children's for compounds, 16 for matrices).
@@ -246,6 +248,9 @@ struct MayaPlugRef
 struct MayaConnection
 {
     MayaPlugRef Source, Destination;
+    // The file reference whose file made the connection (null for the
+    // scene's own).
+    const MayaSceneReference *Reference = nullptr;
 };
 
 // ---- Scene -------------------------------------------------------------
