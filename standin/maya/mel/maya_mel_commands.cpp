@@ -647,6 +647,8 @@ MStatus AddAttr(const MArgList &Arguments, MayaResult &)
     if (Attribute.isNull())
         return Fail("addAttr: " + (Error.empty() ? std::string("the attribute cannot be made") : Error));
     MFnAttribute Set(Attribute);
+    if (Numeric != MFnNumericData::kInvalid)
+        Set.setKeyable(true);  // as numeric compounds are unless -k says otherwise
     RecordAs<MayaAttribute>(Attribute, MFn::kAttribute)->UnmodelledFlags = UnmodelledFlagsText(Arguments);
     bool Flag;
     if (Database.getFlagArgument("h", 0, Flag))

@@ -43,11 +43,13 @@ struct Scan
     bool Fail(size_t Position, int Line, size_t LineStart, const std::string &Message)
     {
         std::string Excerpt;
-        for (size_t Index = Position; Index < Size() && Excerpt.size() < MaximumExcerpt; ++Index)
+        for (size_t Index = Position; Index < Size() && Index - Position < MaximumExcerpt; ++Index)
         {
             char Character = Scanner.Text[Index];
             if (Character == '\n' || Character == '\r')
                 break;
+            if (Character == '"' || Character == '\\')
+                Excerpt += '\\';
             Excerpt += IsControl(Character) ? '?' : Character;
         }
         Error = "line " + std::to_string(Line) + ", column " + std::to_string(Position - LineStart + 1) + ": " +

@@ -154,7 +154,11 @@ bool ReadValue(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugValu
     if (!Node || !Node->Alive || Steps.empty() || !StepsResolved(Steps) || Depth > MaximumEvaluationDepth)
         return false;
     size_t Matched = 0;
-    if (MayaConnection *Incoming = IncomingConnection(Node, Steps, &Matched))
+    MayaConnection *Incoming = IncomingConnection(Node, Steps, &Matched);
+    // What the host does not model gives no value: the plug reads its own.
+    if (Incoming && IsOpaque(Incoming->Source.Steps.back().Attribute))
+        Incoming = nullptr;
+    if (Incoming)
     {
         MayaSteps Mapped;
         return MapOntoSource(*Incoming, Steps, Matched, Mapped) &&

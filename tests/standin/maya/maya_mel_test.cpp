@@ -27,7 +27,7 @@ TEST_F(MelTest, SyntaxErrorsStopTheTextBeforeAnythingRuns)
     {
         const char *Text, *Error;
     } Cases[] = {
-        {"createNode transform -n a; setAttr \"a.tx 1", "line 1, column 36: unterminated string: \"\"a.tx 1\""},
+        {"createNode transform -n a; setAttr \"a.tx 1", "line 1, column 36: unterminated string: \"\\\"a.tx 1\""},
         {"createNode transform -n a;\n$x = 1;", "line 2, column 1: '$' is not supported"},
         {"createNode transform -n a; /* open", "unterminated comment"},
         {"createNode transform -n a; \"quoted\" word", "column 28: a statement starts with a command name"},
