@@ -747,8 +747,7 @@ MStatus ConnectAttr(const MArgList &Arguments, MayaResult &)
     if (Database.isFlagSet("na") && Last.Index < 0 && (Last.Attribute->Array || IsOpaque(Last.Attribute)))
     {
         Last.Attribute->Array = true;
-        std::vector<long long> Used = ExistingElementIndices(Destination.Node, Destination.Steps);
-        Last.Index = Used.empty() ? 0 : Used.back() + 1;
+        Last.Index = NextAvailableElement(Destination.Node, Destination.Steps);
     }
     // Element ranges connect element by element.
     long long Count = Source.HasRange ? Source.RangeLast - Source.RangeFirst + 1 : 1;

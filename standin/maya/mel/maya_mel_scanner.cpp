@@ -321,10 +321,8 @@ MelScanResult ScanMelStatement(MelScanner &Scanner, MelStatement &Statement, std
             break;
         if (!State.ScanItem(0))
             return MelScanError;
+        Statement.End = Scanner.Position;  // after the last word: a comment after it is not the statement's
     }
-    Statement.End = Scanner.Position;
-    while (Statement.End > Statement.Begin && IsSpace(Scanner.Text[Statement.End - 1]))
-        --Statement.End;
     if (Scanner.Position < State.Size())
         ++Scanner.Position;  // the ';'
     const MelWord &Name = Statement.Words[0];

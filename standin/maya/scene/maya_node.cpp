@@ -285,6 +285,8 @@ void DestroyNode(MayaNode *Node)
     Node->Parents.clear();
     Node->Children.clear();
     Node->Connections.clear();
+    Node->IncomingByLastStep.clear();
+    Node->LastConnectedElement.clear();
     Node->RawLines.clear();
     Node->Reference = nullptr;
     ReleaseRecord(Node);

@@ -298,11 +298,24 @@ bool Compatible(const MayaAttribute *Source, const MayaAttribute *Destination)
     return true;
 }
 
+MayaStepKey LastStepKey(const MayaSteps &Steps)
+{
+    return {Steps.back().Attribute, Steps.back().Attribute->Array ? Steps.back().Index : -1};
+}
+
 void Unregister(MayaConnection *Connection)
 {
     for (MayaNode *Node : {Connection->Source.Node, Connection->Destination.Node})
         Node->Connections.erase(std::remove(Node->Connections.begin(), Node->Connections.end(), Connection),
                                 Node->Connections.end());
+    auto &Incoming = Connection->Destination.Node->IncomingByLastStep;
+    auto Range = Incoming.equal_range(LastStepKey(Connection->Destination.Steps));
+    for (auto Each = Range.first; Each != Range.second; ++Each)
+        if (Each->second == Connection)
+        {
+            Incoming.erase(Each);
+            break;
+        }
     auto &All = Scene().Connections;
     All.erase(std::remove_if(All.begin(), All.end(),
                              [Connection](const std::unique_ptr<MayaConnection> &Each)
@@ -547,18 +560,50 @@ std::vector<long long> ExistingElementIndices(MayaNode *Node, const MayaSteps &A
     return Indices;
 }
 
+long long NextAvailableElement(MayaNode *Node, const MayaSteps &ArraySteps)
+{
+    if (ArraySteps.size() != 1)
+    {
+        std::vector<long long> Used = ExistingElementIndices(Node, ArraySteps);
+        return Used.empty() ? 0 : Used.back() + 1;
+    }
+    const MayaAttribute *Attribute = ArraySteps[0].Attribute;
+    long long Last = -1;
+    auto Connected = Node->LastConnectedElement.find(Attribute);
+    if (Connected != Node->LastConnectedElement.end())
+        Last = Connected->second;
+    if (const MayaPlugValue *Holder = LocateStored(Node, ArraySteps, false, false).Value)
+    {
+        if (Holder->Packed && !Holder->Packed->Indices.empty())
+            Last = std::max(Last, Holder->Packed->Indices.back());
+        if (!Holder->Elements.empty())
+            Last = std::max(Last, Holder->Elements.rbegin()->first);
+    }
+    if (Attribute->ComputedIndices)
+        for (long long Index : Attribute->ComputedIndices(Node))
+            Last = std::max(Last, Index);
+    return Last + 1;
+}
+
 // ---- Connections -------------------------------------------------------
 
 MayaConnection *IncomingConnection(MayaNode *Node, const MayaSteps &Steps, size_t *MatchedLength)
 {
-    MayaConnection *Best = nullptr;
-    for (MayaConnection *Connection : Node->Connections)
-        if (Connection->Destination.Node == Node && IsPrefix(Connection->Destination.Steps, Steps) &&
-            (!Best || Connection->Destination.Steps.size() > Best->Destination.Steps.size()))
-            Best = Connection;
-    if (Best && MatchedLength)
-        *MatchedLength = Best->Destination.Steps.size();
-    return Best;
+    // The longest connected prefix: each prefix's last step is looked up.
+    MayaSteps Prefix(Steps);
+    while (!Prefix.empty())
+    {
+        auto Range = Node->IncomingByLastStep.equal_range(LastStepKey(Prefix));
+        for (auto Each = Range.first; Each != Range.second; ++Each)
+            if (StepsEqual(Each->second->Destination.Steps, Prefix))
+            {
+                if (MatchedLength)
+                    *MatchedLength = Prefix.size();
+                return Each->second;
+            }
+        Prefix.pop_back();
+    }
+    return nullptr;
 }
 
 MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, bool Force, std::string *Error)
@@ -575,21 +620,32 @@ MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, 
         return InvalidParameter(Error, "the plugs cannot be connected");
     if (!Compatible(From, To))
         return InvalidParameter(Error, "the plugs' types do not match");
-    for (MayaConnection *Existing : std::vector<MayaConnection *>(Destination.Node->Connections))
-        if (HasEnd(*Existing, Destination, false))
-        {
-            if (HasEnd(*Existing, Source, true))
-                return InvalidParameter(Error, "the plugs are already connected");
-            if (!Force)
-                return InvalidParameter(Error, "the destination already has an incoming connection");
-            Unregister(Existing);
-        }
+    std::vector<MayaConnection *> Existing;
+    auto Range = Destination.Node->IncomingByLastStep.equal_range(LastStepKey(Destination.Steps));
+    for (auto Each = Range.first; Each != Range.second; ++Each)
+        if (HasEnd(*Each->second, Destination, false))
+            Existing.push_back(Each->second);
+    for (MayaConnection *Each : Existing)
+    {
+        if (HasEnd(*Each, Source, true))
+            return InvalidParameter(Error, "the plugs are already connected");
+        if (!Force)
+            return InvalidParameter(Error, "the destination already has an incoming connection");
+        Unregister(Each);
+    }
     auto Connection = std::make_unique<MayaConnection>();
     Connection->Source = Source;
     Connection->Destination = Destination;
     Source.Node->Connections.push_back(Connection.get());
     if (Destination.Node != Source.Node)
         Destination.Node->Connections.push_back(Connection.get());
+    Destination.Node->IncomingByLastStep.emplace(LastStepKey(Destination.Steps), Connection.get());
+    for (const MayaPlugRef *End : {&Source, &Destination})
+        if (End->Steps.front().Attribute->Array)
+        {
+            long long &Last = End->Node->LastConnectedElement.emplace(End->Steps.front().Attribute, -1).first->second;
+            Last = std::max(Last, End->Steps.front().Index);
+        }
     Scene().Connections.push_back(std::move(Connection));
     return MS::kSuccess;
 }

@@ -207,6 +207,22 @@ struct MayaPlugValue
 struct MayaConnection;
 struct MayaSceneReference;
 
+// A plug's last step, by which a node finds its incoming connections
+// without walking all of them.
+struct MayaStepKey
+{
+    const MayaAttribute *Attribute;
+    long long Index;
+    bool operator==(const MayaStepKey &Other) const { return Attribute == Other.Attribute && Index == Other.Index; }
+};
+struct MayaStepKeyHash
+{
+    size_t operator()(const MayaStepKey &Key) const
+    {
+        return std::hash<const void *>()(Key.Attribute) ^ std::hash<long long>()(Key.Index) * 31;
+    }
+};
+
 struct MayaNode : MayaObjectRecord
 {
     MayaNode(const MayaNodeType *Type) : MayaObjectRecord(Type->Kind), Type(Type) {}
@@ -222,6 +238,10 @@ struct MayaNode : MayaObjectRecord
     std::map<const MayaAttribute *, MayaPlugValue> Values;
     std::vector<MayaNode *> Parents, Children;
     std::vector<MayaConnection *> Connections;  // creation order
+    std::unordered_multimap<MayaStepKey, MayaConnection *, MayaStepKeyHash> IncomingByLastStep;
+    // The highest element of each top-level array that a connection names
+    // (where connectAttr -na goes on from).
+    std::unordered_map<const MayaAttribute *, long long> LastConnectedElement;
     // Kept from scene files and written back: the node's id (rename -uid)
     // and the statements about it the host does not model, as written
     // (without their ";").
@@ -377,6 +397,9 @@ MStatus WriteLeafNumber(MayaNode *Node, const MayaSteps &Steps, double Value);
 MStatus WriteLeafText(MayaNode *Node, const MayaSteps &Steps, const std::string &Text);
 MStatus WriteLeafData(MayaNode *Node, const MayaSteps &Steps, const MObject &Data);
 std::vector<long long> ExistingElementIndices(MayaNode *Node, const MayaSteps &ArraySteps);
+// The element after the last one that holds a value or a connection (0 for
+// an empty array).
+long long NextAvailableElement(MayaNode *Node, const MayaSteps &ArraySteps);
 
 MayaConnection *IncomingConnection(MayaNode *Node, const MayaSteps &Steps, size_t *MatchedLength);
 MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, bool Force, std::string *Error);
