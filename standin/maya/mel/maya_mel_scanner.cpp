@@ -61,6 +61,29 @@ struct Scan
         return Fail(Scanner.Position, Scanner.Line, Scanner.LineStart, Message);
     }
 
+    // A place in the text, for faults reported where something opened.
+    struct Mark
+    {
+        size_t Position, LineStart;
+        int Line;
+    };
+    Mark Here() const { return {Scanner.Position, Scanner.LineStart, Scanner.Line}; }
+    bool FailAt(const Mark &Where, const std::string &Message)
+    {
+        return Fail(Where.Position, Where.Line, Where.LineStart, Message);
+    }
+
+    // Skips to the next item of a group opened at Open; a group is closed
+    // before its statement ends.
+    bool NextInGroup(const Mark &Open, const char *Unclosed)
+    {
+        if (!SkipBlanks())
+            return false;
+        if (Scanner.Position >= Size() || At(Scanner.Position) == ';')
+            return FailAt(Open, Unclosed);
+        return true;
+    }
+
     // Skips blanks and comments; false on an unterminated comment.
     bool SkipBlanks()
     {
@@ -99,15 +122,14 @@ struct Scan
     // stays a view of the source; other text is decoded into the statement.
     bool ScanString(MelWord &Word, std::string *Decoded)
     {
-        size_t Open = Scanner.Position, OpenLineStart = Scanner.LineStart;
-        int OpenLine = Scanner.Line;
+        Mark Open = Here();
         Advance();
         size_t Start = Scanner.Position;
         bool Escaped = false;
         for (;;)
         {
             if (Scanner.Position >= Size())
-                return Fail(Open, OpenLine, OpenLineStart, "unterminated string");
+                return FailAt(Open, "unterminated string");
             char Character = At(Scanner.Position);
             if (Character == '"')
                 break;
@@ -118,7 +140,7 @@ struct Scan
                 Escaped = true;
                 Advance();
                 if (Scanner.Position >= Size())
-                    return Fail(Open, OpenLine, OpenLineStart, "unterminated string");
+                    return FailAt(Open, "unterminated string");
             }
             Advance();
         }
@@ -183,17 +205,14 @@ struct Scan
     {
         if (Depth >= MaximumGroupDepth)
             return FailHere("parentheses nest too deeply");
-        size_t Open = Scanner.Position, OpenLineStart = Scanner.LineStart;
-        int OpenLine = Scanner.Line;
+        Mark Open = Here();
         Advance();
         size_t FirstInGroup = Statement.Words.size();
         bool Joining = false;
         for (;;)
         {
-            if (!SkipBlanks())
+            if (!NextInGroup(Open, "unclosed '('"))
                 return false;
-            if (Scanner.Position >= Size() || At(Scanner.Position) == ';')
-                return Fail(Open, OpenLine, OpenLineStart, "unclosed '('");
             char Character = At(Scanner.Position);
             if (Character == ')')
             {
@@ -231,16 +250,13 @@ struct Scan
     // { "a", "b", ... } (scene files): one word, the list as written.
     bool ScanBraceList()
     {
-        size_t Open = Scanner.Position, OpenLineStart = Scanner.LineStart;
-        int OpenLine = Scanner.Line;
+        Mark Open = Here();
         MelWord Word = NewWord(false);
         Advance();
         for (;;)
         {
-            if (!SkipBlanks())
+            if (!NextInGroup(Open, "unclosed '{'"))
                 return false;
-            if (Scanner.Position >= Size() || At(Scanner.Position) == ';')
-                return Fail(Open, OpenLine, OpenLineStart, "unclosed '{'");
             char Character = At(Scanner.Position);
             if (Character == '}')
             {
@@ -256,7 +272,7 @@ struct Scan
             if (Character == '"' ? !ScanString(Item, nullptr) : !ScanListWord())
                 return false;
         }
-        Word.Text = Scanner.Text.substr(Open, Scanner.Position - Open);
+        Word.Text = Scanner.Text.substr(Open.Position, Scanner.Position - Open.Position);
         Statement.Words.push_back(Word);
         return true;
     }
