@@ -47,6 +47,7 @@ MayaAttribute *OpaqueAttribute(MayaNode *Node, MayaAttribute *Parent, const std:
     Attribute->Parent = Parent;
     RetainRecord(Attribute);
     Node->DynamicAttributes.push_back(Attribute);
+    MarkSceneChanged();
     if (Parent)
     {
         RetainRecord(Attribute);

@@ -240,6 +240,7 @@ StoredSlot WritableLeaf(MayaNode *Node, const MayaSteps &Steps)
 {
     if (!Node || !Node->Alive || Steps.empty() || !StepsResolved(Steps) || !Steps.back().Attribute->Writable)
         return {};
+    MarkSceneChanged();
     return LocateStored(Node, Steps, true, true);
 }
 
@@ -647,6 +648,7 @@ MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, 
             Last = std::max(Last, End->Steps.front().Index);
         }
     Scene().Connections.push_back(std::move(Connection));
+    MarkSceneChanged();
     return MS::kSuccess;
 }
 
@@ -658,6 +660,7 @@ MStatus DisconnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destinatio
         if (HasEnd(*Existing, Destination, false) && HasEnd(*Existing, Source, true))
         {
             Unregister(Existing);
+            MarkSceneChanged();
             return MS::kSuccess;
         }
     return InvalidParameter(Error, "the plugs are not connected");

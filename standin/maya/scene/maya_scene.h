@@ -310,6 +310,27 @@ struct MayaRawStatement
     std::string Text;  // as written, without its ";"
 };
 
+// World matrices of DAG path prefixes for one scene generation at one time:
+// a path's matrix is its last node's local matrix times its parent path's,
+// so each prefix is composed once, not once per path below it.
+struct MayaWorldMatrixCache
+{
+    struct PrefixHash
+    {
+        size_t operator()(const std::pair<int, const MayaNode *> &Key) const
+        {
+            return std::hash<const void *>()(Key.second) * 31 + std::hash<int>()(Key.first);
+        }
+    };
+    bool Filled = false;
+    unsigned long long Generation = 0;
+    double Time = 0;
+    unsigned long long Resets = 0;  // raised whenever the prefixes are dropped
+    // (the parent prefix's entry, -1 for the world; the last node) -> entry
+    std::unordered_map<std::pair<int, const MayaNode *>, int, PrefixHash> Entries;
+    std::vector<MMatrix> Matrices;
+};
+
 struct MayaScene
 {
     MayaNode *World = nullptr;
@@ -331,9 +352,15 @@ struct MayaScene
     // without a leading ":" are looked up in first (set while a referenced
     // file is read).
     std::string Namespace;
+    // Raised by every change of a value, a connection, the DAG or a node's
+    // attributes; what is derived from the scene is valid for one generation.
+    unsigned long long Generation = 0;
+    MayaWorldMatrixCache WorldMatrices;
 };
 
 MayaScene &Scene();
+// Starts a new scene generation (see MayaScene::Generation).
+void MarkSceneChanged();
 // Destroys every node and connection and makes the new scene's default
 // nodes, units (centimetre, degree, film), playback range (1 to 24) and time.
 void ResetScene();

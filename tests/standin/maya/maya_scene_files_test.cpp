@@ -59,8 +59,7 @@ TEST_F(SceneFileTest, SavedScenesLoadWarnOncePerKindAndSaveBackTheSame)
          {"line 6: the scene needs the plug-in stereoCamera", "line 74: nodes of type lightLinker are not modelled",
           "nodes of type displayLayer are", "nodes of type renderLayer are", "nodes of type nodeGraphEditorInfo",
           "line 108: nodes of type time are", "nodes of type partition are",
-          "line 22: attributes of camera nodes that this host does not model are kept as data: coi, imn, den, man, "
-          "hc, rnd, ow"}},
+          "line 24: attributes of camera nodes that this host does not model are kept as data: den, man, hc, rnd"}},
         {"set_attr_types.ma",
          {"the scene needs the plug-in mtoa", "nodes of type aiStandardSurface are", "nodes of type nurbsCurve are",
           "nodes of type blendShape are", "attributes of data type stringArray are not known",
