@@ -6,14 +6,8 @@
 
 enum
 {
-    // Nodes visited per chain walk. Data full of one 4-byte key (float arrays
-    // of 1.0f, index buffers) would otherwise make every position walk the
-    // whole window, and the time grow with the square of the input.
-    MatchChainStepLimit = 64,
     MatchMask28 = 0x0FFFFFFF
 };
-
-static const uint32 MatchKeyMasks[MatchChainCount] = {0xFFFF, 0xFFFFFF, 0xFFFFFFFF};
 
 void GetMatchHeadSizes(uint32 Window, uint32 Sizes[MatchChainCount])
 {
@@ -47,6 +41,9 @@ void InitMatchWindow(MatchWindow *Window, void *Memory, uint32 WindowSize, const
     Window->SkipCount = 0;
     Window->ContentEnd = Content + Size;
     Window->LookAheadPosition = -1;
+    Window->UnlinkWalkCut[0] = false;
+    Window->UnlinkWalkCut[1] = false;
+    Window->ChainSteps = 0;
     // Positions take nodes in ring order, at most one each, and an eviction
     // looks one node ahead: nothing beyond Size + 1 nodes is ever touched.
     uint32 Reach = Size < WindowSize ? Size + 1 : WindowSize;
@@ -70,57 +67,6 @@ uint32 CountByteRun(const uint8 *Bytes, uint32 Length)
         ++Run;
     }
     return Run;
-}
-
-uint32 GetMatchLengthCode(uint32 Length)
-{
-    if (Length <= 61)
-    {
-        return Length - 2;
-    }
-    if (Length <= 128)
-    {
-        return 59;
-    }
-    if (Length < 192)
-    {
-        return 60;
-    }
-    if (Length < 256)
-    {
-        return 61;
-    }
-    return Length < 512 ? 62 : 63;
-}
-
-uint32 GetMatchCodeLength(uint32 Code)
-{
-    static const uint32 LongLengths[4] = {128, 192, 256, 512};
-    return Code < 60 ? Code + 2 : LongLengths[Code - 60];
-}
-
-// The little-endian 32-bit key at Position; bytes beyond the content count
-// as zero, so the result depends on the content alone.
-static uint32 ReadMatchKey(const MatchWindow *Window, const uint8 *Position)
-{
-    uint32 Left = (uint32)(Window->ContentEnd - Position);
-    if (Left >= 4)
-    {
-        uint32 Key;
-        memcpy(&Key, Position, 4);
-        return Key;
-    }
-    uint32 Key = 0;
-    for (uint32 Index = 0; Index < Left; ++Index)
-    {
-        Key |= (uint32)Position[Index] << (8 * Index);
-    }
-    return Key;
-}
-
-static MatchNode **MatchHead(MatchWindow *Window, int32 Chain, uint32 Key)
-{
-    return &Window->Heads[Chain][FoldHash(Key & MatchKeyMasks[Chain], Window->HeadSizes[Chain])];
 }
 
 // Takes Node out of one chain and clears its links there, so that nothing
@@ -196,22 +142,37 @@ static void EvictMatchNode(MatchWindow *Window, MatchNode *Old, MatchNode *Follo
 
 // Drops from the older part of Node's 2-byte chain the nodes with its 2-byte
 // key, and from its 3-byte chain those whose first four bytes agree with it
-// in the low 28 bits: Node now stands for them.
+// in the low 28 bits: Node now stands for them. As long as no such walk of a
+// chain has been cut by the step limit, every key in the chain has one node
+// at most (each new node drops the one before it), so the walk ends at the
+// first it drops; the first cut walk leaves the chain unproven, and the
+// walks of that chain then go on to the limit.
 static void UnlinkMatchingChainEntries(MatchWindow *Window, MatchNode *Node, uint32 Key)
 {
     static const uint32 Masks[2] = {0xFFFF, MatchMask28};
     for (int32 Chain = MatchChain2; Chain <= MatchChain3; ++Chain)
     {
         uint32 Mask = Masks[Chain];
+        bool OneNodePerKey = !Window->UnlinkWalkCut[Chain];
         MatchNode *Older = Node->Next[Chain];
-        for (uint32 Step = 0; Older && Step < MatchChainStepLimit; ++Step)
+        uint32 Step = 0;
+        for (; Older && Step < MatchChainStepLimit; ++Step)
         {
+            ++Window->ChainSteps;
             MatchNode *Next = Older->Next[Chain];
             if (((ReadMatchKey(Window, Older->Position) ^ Key) & Mask) == 0)
             {
                 UnlinkMatchNode(Window, Older, Chain);
+                if (OneNodePerKey)
+                {
+                    break;
+                }
             }
             Older = Next;
+        }
+        if (Older && Step == MatchChainStepLimit)
+        {
+            Window->UnlinkWalkCut[Chain] = true;
         }
     }
 }
@@ -263,134 +224,6 @@ void InsertMatchPositions(MatchWindow *Window, const uint8 *P, uint32 N)
     {
         Window->RunLength = CountByteRun(P + 1, N - 1);
     }
-}
-
-struct MatchSearch
-{
-    MatchWindow *Window;
-    const uint8 *P;
-    uint32 N;
-    MatchCostFunction *Cost;
-    void *CostContext;
-    LzMatch *Best;
-};
-
-// Length and source of a match with Node, aligning runs: a node whose run is
-// shorter than the one at P matches just its run; a longer one is matched at
-// the end of its run, or at distance 1 when its run reaches P's end.
-static uint32 MeasureMatch(const MatchSearch *Search, const MatchNode *Node, uint32 MaxLen, const uint8 **Source)
-{
-    const uint8 *P = Search->P;
-    uint32 R = Search->Window->RunLength;
-    uint32 Run = Node->Run;
-    if (Run < R)
-    {
-        *Source = Node->Position;
-        return Run + 1;
-    }
-    if (Node->Position + Run < P + R)
-    {
-        const uint8 *From = Node->Position + Run - R;
-        uint32 Length = R + 1;
-        while (Length < MaxLen && From[Length] == P[Length])
-        {
-            ++Length;
-        }
-        *Source = From;
-        return Length;
-    }
-    *Source = P - 1;
-    return R + 1;
-}
-
-static void SearchMatchChain(const MatchSearch *Search, int32 Chain, uint32 MaxLen)
-{
-    LzMatch *Best = Search->Best;
-    const uint8 *P = Search->P;
-    MatchNode *Node = *MatchHead(Search->Window, Chain, ReadMatchKey(Search->Window, P));
-    for (uint32 Step = 0; Node && Step < MatchChainStepLimit; ++Step, Node = Node->Next[Chain])
-    {
-        if (Best->Length == MaxLen && Node->Position + Node->Run <= Best->Source)
-        {
-            return;
-        }
-        if (Node->Position[0] != P[0])
-        {
-            continue;
-        }
-        const uint8 *Source;
-        uint32 Length = MeasureMatch(Search, Node, MaxLen, &Source);
-        if (Length < Best->Length)
-        {
-            continue;
-        }
-        Length = Length < Search->N ? Length : Search->N;
-        if (Length < 2)
-        {
-            continue; // no code stands for a single byte
-        }
-        uint32 Code = GetMatchLengthCode(Length);
-        Length = GetMatchCodeLength(Code);
-        real64 Cost = Search->Cost(Search->CostContext, Code, Length, (uint32)(P - Source - 1));
-        bool Cheaper = Cost < Best->Cost;
-        if (Cheaper || (Cost == Best->Cost && Source > Best->Source))
-        {
-            Best->Length = Length;
-            Best->Code = Code;
-            Best->Source = Source;
-            Best->Cost = Cheaper ? Cost : Best->Cost;
-            if (Length >= MaxLen)
-            {
-                return;
-            }
-        }
-    }
-}
-
-void FindBestMatch(MatchWindow *Window, const uint8 *P, uint32 N, real64 StartCost, MatchCostFunction *Cost,
-                   void *CostContext, LzMatch *Match)
-{
-    Match->Length = 0;
-    Match->Code = 0;
-    Match->Source = 0;
-    Match->Cost = StartCost;
-    MatchSearch Search = {Window, P, N, Cost, CostContext, Match};
-    if (N >= 3)
-    {
-        SearchMatchChain(&Search, MatchChain4, N < (uint32)MatchMaxLength ? N : (uint32)MatchMaxLength);
-        if (Match->Length <= 3)
-        {
-            SearchMatchChain(&Search, MatchChain3, N < 3 ? N : 3);
-        }
-    }
-    if (Match->Length <= 2 && N >= 2)
-    {
-        SearchMatchChain(&Search, MatchChain2, 2);
-    }
-}
-
-void FindMatchAt(MatchWindow *Window, uint32 Position, const uint8 *P, uint32 N, real64 StartCost,
-                 MatchCostFunction *Cost, void *CostContext, LzMatch *Match)
-{
-    if (Window->LookAheadPosition == (int32)Position)
-    {
-        *Match = Window->LookAhead;
-        Window->LookAheadPosition = -1;
-        return;
-    }
-    if (Position == 0)
-    {
-        Window->RunLength = CountByteRun(P, N);
-    }
-    FindBestMatch(Window, P, N, StartCost, Cost, CostContext, Match);
-}
-
-const LzMatch *LookAheadMatch(MatchWindow *Window, uint32 Position, const uint8 *P, uint32 N, real64 StartCost,
-                              MatchCostFunction *Cost, void *CostContext)
-{
-    Window->LookAheadPosition = (int32)Position;
-    FindBestMatch(Window, P, N, StartCost, Cost, CostContext, &Window->LookAhead);
-    return &Window->LookAhead;
 }
 
 void InsertMatchedPositions(MatchWindow *Window, const uint8 *P, uint32 N, uint32 Length)

@@ -8,6 +8,8 @@
 
 #include "rt/tessom_types.h"
 
+#include <cstring>
+
 enum
 {
     // Spare bytes the file compressor allocates after every input. The finder
@@ -15,7 +17,11 @@ enum
     CompressorInputPadding = 8,
     MatchMaxLength = 512,
     MatchLengthCodeCount = 64,
-    MatchChainCount = 3
+    MatchChainCount = 3,
+    // Nodes visited per chain walk. Data full of one 4-byte key (float arrays
+    // of 1.0f, index buffers) would otherwise make every position walk the
+    // whole window, and the time grow with the square of the input.
+    MatchChainStepLimit = 64
 };
 
 enum MatchChain
@@ -53,11 +59,21 @@ struct MatchWindow
     const uint8 *ContentEnd;
     int32 LookAheadPosition; // where LookAhead was found; -1 when none is kept
     LzMatch LookAhead;
+    // Per chain (2 and 3), whether a walk that drops the older entries of a
+    // new node's key was cut by the step limit in this content: until then
+    // each key is held by one node at most, and a walk stops at the first.
+    bool UnlinkWalkCut[2];
+    uint32 ChainSteps; // nodes visited by chain walks in this content (a work count for tests)
 };
 
-// Cost of coding a match of length code Code (Length bytes) at distance
-// Distance1 + 1; lower is better.
-typedef real64 MatchCostFunction(void *Context, uint32 Code, uint32 Length, uint32 Distance1);
+// The compressor's measure of a candidate match, passed to the searches as a
+// type with these members, so that the search calls them directly:
+//   uint32 UsefulLength(real64 BestCost): the longest code length (2..512)
+//     whose match might still cost at most BestCost; below 2 when none can.
+//   bool CostWithin(uint32 Code, uint32 Length, uint32 Distance1, real64
+//     Limit, real64 *Cost): the cost of coding a match of length code Code
+//     (Length bytes) at distance Distance1 + 1, lower is better; false, and
+//     no cost, only when that cost is surely above Limit.
 
 // Head table sizes and the bytes of head tables and node ring for Window.
 void GetMatchHeadSizes(uint32 Window, uint32 Sizes[MatchChainCount]);
@@ -76,8 +92,58 @@ uint32 CountByteRun(const uint8 *Bytes, uint32 Length);
 
 // The length code of a match of Length >= 2 bytes, and the length a code
 // stands for (lengths between codes are cut to the code below).
-uint32 GetMatchLengthCode(uint32 Length);
-uint32 GetMatchCodeLength(uint32 Code);
+inline uint32 GetMatchLengthCode(uint32 Length)
+{
+    if (Length <= 61)
+    {
+        return Length - 2;
+    }
+    if (Length <= 128)
+    {
+        return 59;
+    }
+    if (Length < 192)
+    {
+        return 60;
+    }
+    if (Length < 256)
+    {
+        return 61;
+    }
+    return Length < 512 ? 62 : 63;
+}
+
+inline uint32 GetMatchCodeLength(uint32 Code)
+{
+    static const uint32 LongLengths[4] = {128, 192, 256, 512};
+    return Code < 60 ? Code + 2 : LongLengths[Code - 60];
+}
+
+// The little-endian 32-bit key at Position; bytes beyond the content count
+// as zero, so the result depends on the content alone.
+inline uint32 ReadMatchKey(const MatchWindow *Window, const uint8 *Position)
+{
+    uint32 Left = (uint32)(Window->ContentEnd - Position);
+    if (Left >= 4)
+    {
+        uint32 Key;
+        memcpy(&Key, Position, 4);
+        return Key;
+    }
+    uint32 Key = 0;
+    for (uint32 Index = 0; Index < Left; ++Index)
+    {
+        Key |= (uint32)Position[Index] << (8 * Index);
+    }
+    return Key;
+}
+
+// The head of the chain of Key's slot.
+inline MatchNode **MatchHead(MatchWindow *Window, int32 Chain, uint32 Key)
+{
+    static const uint32 KeyMasks[MatchChainCount] = {0xFFFF, 0xFFFFFF, 0xFFFFFFFF};
+    return &Window->Heads[Chain][FoldHash(Key & KeyMasks[Chain], Window->HeadSizes[Chain])];
+}
 
 // Enters position P (N bytes left) into the chains, evicting the oldest
 // node, and advances the run state to P + 1.
@@ -85,23 +151,198 @@ void InsertMatchPositions(MatchWindow *Window, const uint8 *P, uint32 N);
 
 // The cheapest match at P with N bytes left whose cost per byte beats
 // StartCost; Length 0 when none does.
-void FindBestMatch(MatchWindow *Window, const uint8 *P, uint32 N, real64 StartCost, MatchCostFunction *Cost,
-                   void *CostContext, LzMatch *Match);
+template <typename Costs>
+void FindBestMatch(MatchWindow *Window, const uint8 *P, uint32 N, real64 StartCost, Costs *Cost, LzMatch *Match);
 
 // The match a parser weighs at P, Position bytes into the content: the one
 // LookAheadMatch kept for Position (used up), else FindBestMatch (the
 // content's first position measures its leading run first).
-void FindMatchAt(MatchWindow *Window, uint32 Position, const uint8 *P, uint32 N, real64 StartCost,
-                 MatchCostFunction *Cost, void *CostContext, LzMatch *Match);
+template <typename Costs>
+void FindMatchAt(MatchWindow *Window, uint32 Position, const uint8 *P, uint32 N, real64 StartCost, Costs *Cost,
+                 LzMatch *Match);
 
 // FindBestMatch at P, Position bytes into the content, kept for the step
 // that reaches Position; returns the kept match.
+template <typename Costs>
 const LzMatch *LookAheadMatch(MatchWindow *Window, uint32 Position, const uint8 *P, uint32 N, real64 StartCost,
-                              MatchCostFunction *Cost, void *CostContext);
+                              Costs *Cost);
 
 // Enters the positions after P that a coded match of Length bytes covers,
 // while more than 2 bytes remain at each (P itself is entered before the
 // match is chosen).
 void InsertMatchedPositions(MatchWindow *Window, const uint8 *P, uint32 N, uint32 Length);
+
+// The searches, here so that each compressor's measure is called directly.
+
+struct MatchSearchState
+{
+    MatchWindow *Window;
+    const uint8 *P;
+    uint32 N;
+    LzMatch *Best;
+    uint32 Useful; // the longest code length that may still replace Best
+};
+
+// Bytes from Length on that From and P share, up to Limit: four at a time,
+// then one by one, so that nothing past Limit is read.
+inline uint32 ExtendMatch(const uint8 *From, const uint8 *P, uint32 Length, uint32 Limit)
+{
+    while (Length + 4 <= Limit)
+    {
+        uint32 A, B;
+        memcpy(&A, From + Length, 4);
+        memcpy(&B, P + Length, 4);
+        uint32 Differ = A ^ B;
+        if (Differ != 0)
+        {
+            return Length + ((uint32)__builtin_ctz(Differ) >> 3);
+        }
+        Length += 4;
+    }
+    while (Length < Limit && From[Length] == P[Length])
+    {
+        ++Length;
+    }
+    return Length;
+}
+
+// Length and source of a match with Node, aligning runs: a node whose run is
+// shorter than the one at P matches just its run; a longer one is matched at
+// the end of its run, or at distance 1 when its run reaches P's end. Returns
+// 0 for a match that cannot reach the best length, and stops measuring at
+// Limit (the extension counts no further than it needs to).
+inline uint32 MeasureMatch(const MatchSearchState *Search, const MatchNode *Node, uint32 Limit, const uint8 **Source)
+{
+    const uint8 *P = Search->P;
+    uint32 R = Search->Window->RunLength;
+    uint32 Run = Node->Run;
+    if (Run < R)
+    {
+        *Source = Node->Position;
+        return Run + 1;
+    }
+    if (Node->Position + Run < P + R)
+    {
+        const uint8 *From = Node->Position + Run - R;
+        uint32 Need = Search->Best->Length;
+        if (Need > R + 1 && Need <= Limit && From[Need - 1] != P[Need - 1])
+        {
+            return 0; // shorter than the best
+        }
+        *Source = From;
+        return ExtendMatch(From, P, R + 1, Limit);
+    }
+    *Source = P - 1;
+    return R + 1;
+}
+
+template <typename Costs>
+void SearchMatchChain(MatchSearchState *Search, Costs *Cost, int32 Chain, uint32 MaxLen)
+{
+    MatchWindow *Window = Search->Window;
+    LzMatch *Best = Search->Best;
+    const uint8 *P = Search->P;
+    MatchNode *Node = *MatchHead(Window, Chain, ReadMatchKey(Window, P));
+    for (uint32 Step = 0; Node && Step < MatchChainStepLimit; ++Step, Node = Node->Next[Chain])
+    {
+        ++Window->ChainSteps;
+        if (Best->Length == MaxLen && Node->Position + Node->Run <= Best->Source)
+        {
+            return;
+        }
+        if (Node->Position[0] != P[0])
+        {
+            continue;
+        }
+        // Past Useful + 1 bytes a match below the long codes is of no use.
+        uint32 Limit = Search->Useful < 61 && Search->Useful + 1 < MaxLen ? Search->Useful + 1 : MaxLen;
+        const uint8 *Source;
+        uint32 Length = MeasureMatch(Search, Node, Limit, &Source);
+        if (Length < Best->Length)
+        {
+            continue;
+        }
+        Length = Length < Search->N ? Length : Search->N;
+        if (Length < 2)
+        {
+            continue; // no code stands for a single byte
+        }
+        uint32 Code = GetMatchLengthCode(Length);
+        Length = GetMatchCodeLength(Code);
+        real64 MatchCost;
+        if (Length > Search->Useful || !Cost->CostWithin(Code, Length, (uint32)(P - Source - 1), Best->Cost, &MatchCost))
+        {
+            continue;
+        }
+        bool Cheaper = MatchCost < Best->Cost;
+        if (Cheaper || (MatchCost == Best->Cost && Source > Best->Source))
+        {
+            Best->Length = Length;
+            Best->Code = Code;
+            Best->Source = Source;
+            if (Cheaper)
+            {
+                Best->Cost = MatchCost;
+                Search->Useful = Cost->UsefulLength(MatchCost);
+            }
+            if (Length >= MaxLen)
+            {
+                return;
+            }
+        }
+    }
+}
+
+template <typename Costs>
+void FindBestMatch(MatchWindow *Window, const uint8 *P, uint32 N, real64 StartCost, Costs *Cost, LzMatch *Match)
+{
+    Match->Length = 0;
+    Match->Code = 0;
+    Match->Source = 0;
+    Match->Cost = StartCost;
+    MatchSearchState Search = {Window, P, N, Match, Cost->UsefulLength(StartCost)};
+    if (Search.Useful < 2)
+    {
+        return; // no match can beat the start
+    }
+    if (N >= 3)
+    {
+        SearchMatchChain(&Search, Cost, MatchChain4, N < (uint32)MatchMaxLength ? N : (uint32)MatchMaxLength);
+        if (Match->Length <= 3)
+        {
+            SearchMatchChain(&Search, Cost, MatchChain3, N < 3 ? N : 3);
+        }
+    }
+    if (Match->Length <= 2 && N >= 2)
+    {
+        SearchMatchChain(&Search, Cost, MatchChain2, 2);
+    }
+}
+
+template <typename Costs>
+void FindMatchAt(MatchWindow *Window, uint32 Position, const uint8 *P, uint32 N, real64 StartCost, Costs *Cost,
+                 LzMatch *Match)
+{
+    if (Window->LookAheadPosition == (int32)Position)
+    {
+        *Match = Window->LookAhead;
+        Window->LookAheadPosition = -1;
+        return;
+    }
+    if (Position == 0)
+    {
+        Window->RunLength = CountByteRun(P, N);
+    }
+    FindBestMatch(Window, P, N, StartCost, Cost, Match);
+}
+
+template <typename Costs>
+const LzMatch *LookAheadMatch(MatchWindow *Window, uint32 Position, const uint8 *P, uint32 N, real64 StartCost,
+                              Costs *Cost)
+{
+    Window->LookAheadPosition = (int32)Position;
+    FindBestMatch(Window, P, N, StartCost, Cost, &Window->LookAhead);
+    return &Window->LookAhead;
+}
 
 #endif

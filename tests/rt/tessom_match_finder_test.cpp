@@ -188,10 +188,19 @@ TEST(MatchFinder, ChainsStaySoundThroughEvictionsAndRuns)
     }
 }
 
-real64 PreferLong(void *, uint32, uint32 Length, uint32 Distance1)
+// Prefers the longest match, then the nearest.
+struct PreferLong
 {
-    return -(real64)Length + Distance1 * 1e-6;
-}
+    uint32 UsefulLength(real64) const
+    {
+        return MatchMaxLength;
+    }
+    bool CostWithin(uint32, uint32 Length, uint32 Distance1, real64, real64 *Cost) const
+    {
+        *Cost = -(real64)Length + Distance1 * 1e-6;
+        return true;
+    }
+};
 
 TEST(MatchFinder, FindsTheRepeatAndNeverReachesPastTheContent)
 {
@@ -200,7 +209,8 @@ TEST(MatchFinder, FindsTheRepeatAndNeverReachesPastTheContent)
     WindowBlock Block(1024, Content);
     InsertAll(&Block.Window, Content, 3);
     LzMatch Match;
-    FindBestMatch(&Block.Window, Content.data() + 3, 6, 0.0, PreferLong, nullptr, &Match);
+    PreferLong Costs;
+    FindBestMatch(&Block.Window, Content.data() + 3, 6, 0.0, &Costs, &Match);
     EXPECT_EQ(Match.Length, 6u);
     EXPECT_EQ(Match.Source, Content.data());
     EXPECT_EQ(Match.Code, 4u);
@@ -208,7 +218,7 @@ TEST(MatchFinder, FindsTheRepeatAndNeverReachesPastTheContent)
     Bytes Run(20, 'z');
     WindowBlock RunBlock(1024, Run);
     InsertAll(&RunBlock.Window, Run, 1);
-    FindBestMatch(&RunBlock.Window, Run.data() + 1, 19, 0.0, PreferLong, nullptr, &Match);
+    FindBestMatch(&RunBlock.Window, Run.data() + 1, 19, 0.0, &Costs, &Match);
     EXPECT_EQ(Match.Length, 19u);
     EXPECT_EQ(Match.Source, Run.data()) << "distance 1 inside a run";
 }
