@@ -41,8 +41,6 @@ void InitMatchWindow(MatchWindow *Window, void *Memory, uint32 WindowSize, const
     Window->SkipCount = 0;
     Window->ContentEnd = Content + Size;
     Window->LookAheadPosition = -1;
-    Window->UnlinkWalkCut[0] = false;
-    Window->UnlinkWalkCut[1] = false;
     Window->ChainSteps = 0;
     // Positions take nodes in ring order, at most one each, and an eviction
     // looks one node ahead: nothing beyond Size + 1 nodes is ever touched.
@@ -140,39 +138,29 @@ static void EvictMatchNode(MatchWindow *Window, MatchNode *Old, MatchNode *Follo
     FreeMatchNode(Old);
 }
 
-// Drops from the older part of Node's 2-byte chain the nodes with its 2-byte
-// key, and from its 3-byte chain those whose first four bytes agree with it
-// in the low 28 bits: Node now stands for them. As long as no such walk of a
-// chain has been cut by the step limit, every key in the chain has one node
-// at most (each new node drops the one before it), so the walk ends at the
-// first it drops; the first cut walk leaves the chain unproven, and the
-// walks of that chain then go on to the limit.
+// Drops from the older part of Node's 2-byte chain the node with its 2-byte
+// key, and from its 3-byte chain the one whose first four bytes agree with it
+// in the low 28 bits: Node now stands for it. A walk visits at most
+// MatchChainStepLimit nodes and finds one such node at most, so it ends
+// there: an older node of the same key survived the walk of the newer one,
+// which left at least MatchChainStepLimit nodes in between; no later walk
+// removes more nodes between them than it adds above, and evictions take the
+// oldest nodes first, so no later walk reaches both.
 static void UnlinkMatchingChainEntries(MatchWindow *Window, MatchNode *Node, uint32 Key)
 {
     static const uint32 Masks[2] = {0xFFFF, MatchMask28};
     for (int32 Chain = MatchChain2; Chain <= MatchChain3; ++Chain)
     {
         uint32 Mask = Masks[Chain];
-        bool OneNodePerKey = !Window->UnlinkWalkCut[Chain];
         MatchNode *Older = Node->Next[Chain];
-        uint32 Step = 0;
-        for (; Older && Step < MatchChainStepLimit; ++Step)
+        for (uint32 Step = 0; Older && Step < MatchChainStepLimit; ++Step, Older = Older->Next[Chain])
         {
             ++Window->ChainSteps;
-            MatchNode *Next = Older->Next[Chain];
             if (((ReadMatchKey(Window, Older->Position) ^ Key) & Mask) == 0)
             {
                 UnlinkMatchNode(Window, Older, Chain);
-                if (OneNodePerKey)
-                {
-                    break;
-                }
+                break;
             }
-            Older = Next;
-        }
-        if (Older && Step == MatchChainStepLimit)
-        {
-            Window->UnlinkWalkCut[Chain] = true;
         }
     }
 }

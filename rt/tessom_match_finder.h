@@ -59,10 +59,6 @@ struct MatchWindow
     const uint8 *ContentEnd;
     int32 LookAheadPosition; // where LookAhead was found; -1 when none is kept
     LzMatch LookAhead;
-    // Per chain (2 and 3), whether a walk that drops the older entries of a
-    // new node's key was cut by the step limit in this content: until then
-    // each key is held by one node at most, and a walk stops at the first.
-    bool UnlinkWalkCut[2];
     uint32 ChainSteps; // nodes visited by chain walks in this content (a work count for tests)
 };
 

@@ -1,5 +1,7 @@
 #include "rt/tessom_match_finder.h"
 
+#include "tests/support/tavik_corpus.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,8 +11,6 @@
 
 namespace
 {
-typedef std::vector<uint8> Bytes;
-
 struct WindowBlock
 {
     std::vector<uint32> Memory;
@@ -221,5 +221,27 @@ TEST(MatchFinder, FindsTheRepeatAndNeverReachesPastTheContent)
     FindBestMatch(&RunBlock.Window, Run.data() + 1, 19, 0.0, &Costs, &Match);
     EXPECT_EQ(Match.Length, 19u);
     EXPECT_EQ(Match.Source, Run.data()) << "distance 1 inside a run";
+}
+// Floats of which every other one is 1.0f put one 4-byte key at every eighth
+// position, and each search finds only short matches: without the step
+// limit every walk of that key's chain would cross the whole window, and the
+// work per position would grow with the input (to some 630 nodes at 80 KB).
+// A run of one byte cannot show the limit: its positions take no nodes.
+TEST(MatchFinder, ChainWalksStopAtTheStepLimit)
+{
+    const uint32 Size = 80000;
+    Bytes Content = MakeCommonKeyFloats(Size, 99);
+    WindowBlock Block(262143, Content);
+    MatchWindow *Window = &Block.Window;
+    Window->RunLength = CountByteRun(Content.data(), Size);
+    PreferLong Costs;
+    for (uint32 Position = 0; Position < Size; ++Position)
+    {
+        LzMatch Match;
+        FindBestMatch(Window, Content.data() + Position, Size - Position, 0.0, &Costs, &Match);
+        InsertMatchPositions(Window, Content.data() + Position, Size - Position);
+    }
+    // Each position walks three chains to search and two to unlink at most.
+    EXPECT_LE(Window->ChainSteps, (uint64)Size * 5 * MatchChainStepLimit);
 }
 } // namespace
