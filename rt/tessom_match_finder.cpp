@@ -6,7 +6,10 @@
 
 enum
 {
-    MatchMask28 = 0x0FFFFFFF
+    MatchMask28 = 0x0FFFFFFF,
+    // Bytes per node planned for the window: six links, the run and its flag
+    // bit fit in eight words.
+    MatchNodeBytes = 32
 };
 
 void GetMatchHeadSizes(uint32 Window, uint32 Sizes[MatchChainCount])
@@ -20,32 +23,41 @@ uint32 GetMatchWindowMemorySize(uint32 Window)
 {
     uint32 Sizes[MatchChainCount];
     GetMatchHeadSizes(Window, Sizes);
-    return 4 * (Sizes[0] + Sizes[1] + Sizes[2]) + (uint32)sizeof(MatchNode) * Window;
+    return 4 * (Sizes[0] + Sizes[1] + Sizes[2]) + MatchNodeBytes * Window;
 }
 
 void InitMatchWindow(MatchWindow *Window, void *Memory, uint32 WindowSize, const uint8 *Content, uint32 Size)
 {
-    static_assert(sizeof(MatchNode) == 32, "a node is eight words");
     GetMatchHeadSizes(WindowSize, Window->HeadSizes);
-    MatchNode **Head = (MatchNode **)Memory;
+    uint32 *Words = (uint32 *)Memory;
     for (int32 Chain = 0; Chain < MatchChainCount; ++Chain)
     {
-        Window->Heads[Chain] = Head;
-        Head += Window->HeadSizes[Chain];
+        Window->Heads[Chain] = Words;
+        FillWords(Window->HeadSizes[Chain], 0, Words);
+        Words += Window->HeadSizes[Chain];
     }
-    FillWords((uint32)(Head - (MatchNode **)Memory), 0, Memory);
-    Window->Nodes = (MatchNode *)Head;
+    // Positions take nodes in ring order, at most one each, and an eviction
+    // looks one node ahead: nothing beyond Size + 1 nodes is ever touched.
+    uint32 Reach = Size < WindowSize ? Size + 1 : WindowSize;
+    uint32 **Arrays[] = {&Window->Next[0], &Window->Next[1], &Window->Next[2], &Window->Prev[0],
+                         &Window->Prev[1],  &Window->Prev[2],  &Window->Runs};
+    for (uint32 **Array : Arrays)
+    {
+        *Array = Words;
+        FillWords(Reach, 0, Words);
+        Words += WindowSize;
+    }
+    Window->RunFlags = Words;
+    FillWords((Reach + 31) / 32, 0, Words);
+
     Window->Window = WindowSize;
     Window->NodeIndex = 0;
+    Window->NextPosition = Content;
     Window->RunLength = 0;
     Window->SkipCount = 0;
     Window->ContentEnd = Content + Size;
     Window->LookAheadPosition = -1;
     Window->ChainSteps = 0;
-    // Positions take nodes in ring order, at most one each, and an eviction
-    // looks one node ahead: nothing beyond Size + 1 nodes is ever touched.
-    uint32 Reach = Size < WindowSize ? Size + 1 : WindowSize;
-    FillWords(Reach * 8, 0, Window->Nodes);
 }
 
 uint32 FoldHash(uint32 Key, uint32 Size)
@@ -67,75 +79,97 @@ uint32 CountByteRun(const uint8 *Bytes, uint32 Length)
     return Run;
 }
 
-// Takes Node out of one chain and clears its links there, so that nothing
-// stale is followed when the node is evicted or reused later.
-static void UnlinkMatchNode(MatchWindow *Window, MatchNode *Node, int32 Chain)
+static uint32 MatchNodeKey(const MatchWindow *Window, uint32 Index)
 {
-    MatchNode *Newer = Node->Prev[Chain];
-    MatchNode *Older = Node->Next[Chain];
+    return ReadMatchKey(Window, MatchNodePosition(Window, Index));
+}
+
+static void SetMatchNodeRun(MatchWindow *Window, uint32 Index, uint32 Run)
+{
+    Window->Runs[Index] = Run + 1;
+    uint32 Bit = 1u << (Index & 31);
+    Window->RunFlags[Index >> 5] = Run ? Window->RunFlags[Index >> 5] | Bit : Window->RunFlags[Index >> 5] & ~Bit;
+}
+
+// Takes node Index out of one chain and clears its links there, so that
+// nothing stale is followed when the node is evicted or reused later.
+static void UnlinkMatchNode(MatchWindow *Window, uint32 Index, int32 Chain)
+{
+    uint32 *Next = Window->Next[Chain];
+    uint32 *Prev = Window->Prev[Chain];
+    uint32 Newer = Prev[Index];
+    uint32 Older = Next[Index];
     if (Newer)
     {
-        Newer->Next[Chain] = Older;
+        Next[Newer - 1] = Older;
     }
     else
     {
-        MatchNode **Head = MatchHead(Window, Chain, ReadMatchKey(Window, Node->Position));
-        if (*Head == Node)
+        uint32 *Head = MatchHead(Window, Chain, MatchNodeKey(Window, Index));
+        if (*Head == Index + 1)
         {
             *Head = Older;
         }
     }
     if (Older)
     {
-        Older->Prev[Chain] = Newer;
+        Prev[Older - 1] = Newer;
     }
-    Node->Next[Chain] = 0;
-    Node->Prev[Chain] = 0;
+    Next[Index] = 0;
+    Prev[Index] = 0;
 }
 
-static void FreeMatchNode(MatchNode *Node)
+static void FreeMatchNode(MatchWindow *Window, uint32 Index)
 {
-    memset(Node, 0, sizeof *Node);
+    for (int32 Chain = 0; Chain < MatchChainCount; ++Chain)
+    {
+        Window->Next[Chain][Index] = 0;
+        Window->Prev[Chain][Index] = 0;
+    }
+    Window->Runs[Index] = 0;
+    Window->RunFlags[Index >> 5] &= ~(1u << (Index & 31));
 }
 
 // A node inside a run (Run >= 4) moves one byte on into the following node,
 // which its run left free; its key stays the same. Otherwise it leaves the
 // chains.
-static void EvictMatchNode(MatchWindow *Window, MatchNode *Old, MatchNode *Following)
+static void EvictMatchNode(MatchWindow *Window, uint32 Old, uint32 Following)
 {
-    if (Old->Run < 4 || Following->Position || Following == Old)
+    uint32 Run = Window->Runs[Old] - 1;
+    if (Run < 4 || Window->Runs[Following] != 0 || Following == Old)
     {
         for (int32 Chain = 0; Chain < MatchChainCount; ++Chain)
         {
             UnlinkMatchNode(Window, Old, Chain);
         }
-        FreeMatchNode(Old);
+        FreeMatchNode(Window, Old);
         return;
     }
-    Following->Position = Old->Position + 1;
-    Following->Run = Old->Run - 1;
-    uint32 Key = ReadMatchKey(Window, Old->Position);
+    SetMatchNodeRun(Window, Following, Run - 1);
+    uint32 Key = MatchNodeKey(Window, Old);
     for (int32 Chain = 0; Chain < MatchChainCount; ++Chain)
     {
-        if (Old->Next[Chain])
+        uint32 *Next = Window->Next[Chain];
+        uint32 *Prev = Window->Prev[Chain];
+        if (Next[Old])
         {
-            Old->Next[Chain]->Prev[Chain] = 0;
+            Prev[Next[Old] - 1] = 0;
         }
-        Following->Next[Chain] = 0;
-        MatchNode *Newer = Old->Prev[Chain];
-        Following->Prev[Chain] = Newer;
+        Next[Following] = 0;
+        uint32 Newer = Prev[Old];
+        Prev[Following] = Newer;
         if (Newer)
         {
-            Newer->Next[Chain] = Following;
+            Next[Newer - 1] = Following + 1;
             continue;
         }
-        MatchNode **Head = MatchHead(Window, Chain, Key);
-        if (*Head == Old)
+        uint32 *Head = MatchHead(Window, Chain, Key);
+        if (*Head == Old + 1)
         {
-            *Head = Chain == MatchChain2 ? Following : 0;
+            *Head = Chain == MatchChain2 ? Following + 1 : 0;
         }
     }
-    FreeMatchNode(Old);
+    FreeMatchNode(Window, Old);
 }
 
 // Drops from the older part of Node's 2-byte chain the node with its 2-byte
@@ -146,19 +180,20 @@ static void EvictMatchNode(MatchWindow *Window, MatchNode *Old, MatchNode *Follo
 // which left at least MatchChainStepLimit nodes in between; no later walk
 // removes more nodes between them than it adds above, and evictions take the
 // oldest nodes first, so no later walk reaches both.
-static void UnlinkMatchingChainEntries(MatchWindow *Window, MatchNode *Node, uint32 Key)
+static void UnlinkMatchingChainEntries(MatchWindow *Window, uint32 Node, uint32 Key)
 {
     static const uint32 Masks[2] = {0xFFFF, MatchMask28};
     for (int32 Chain = MatchChain2; Chain <= MatchChain3; ++Chain)
     {
         uint32 Mask = Masks[Chain];
-        MatchNode *Older = Node->Next[Chain];
-        for (uint32 Step = 0; Older && Step < MatchChainStepLimit; ++Step, Older = Older->Next[Chain])
+        const uint32 *Next = Window->Next[Chain];
+        uint32 Link = Next[Node];
+        for (uint32 Step = 0; Link && Step < MatchChainStepLimit; ++Step, Link = Next[Link - 1])
         {
             ++Window->ChainSteps;
-            if (((ReadMatchKey(Window, Older->Position) ^ Key) & Mask) == 0)
+            if (((MatchNodeKey(Window, Link - 1) ^ Key) & Mask) == 0)
             {
-                UnlinkMatchNode(Window, Older, Chain);
+                UnlinkMatchNode(Window, Link - 1, Chain);
                 break;
             }
         }
@@ -167,31 +202,33 @@ static void UnlinkMatchingChainEntries(MatchWindow *Window, MatchNode *Node, uin
 
 void InsertMatchPositions(MatchWindow *Window, const uint8 *P, uint32 N)
 {
-    MatchNode *Old = &Window->Nodes[Window->NodeIndex];
-    Window->NodeIndex = Window->NodeIndex + 1 == Window->Window ? 0 : Window->NodeIndex + 1;
-    MatchNode *Following = &Window->Nodes[Window->NodeIndex];
-    if (Old->Position)
+    // The oldest node leaves (or moves on) while the positions still follow
+    // from the indices as they were before P enters.
+    uint32 Old = Window->NodeIndex;
+    uint32 Following = Old + 1 == Window->Window ? 0 : Old + 1;
+    if (Window->Runs[Old] != 0)
     {
         EvictMatchNode(Window, Old, Following);
     }
+    Window->NodeIndex = Following;
+    ++Window->NextPosition;
 
     if (Window->SkipCount < 3)
     {
         uint32 Key = ReadMatchKey(Window, P);
-        Old->Position = P;
         for (int32 Chain = 0; Chain < MatchChainCount; ++Chain)
         {
-            MatchNode **Head = MatchHead(Window, Chain, Key);
-            Old->Next[Chain] = *Head;
-            Old->Prev[Chain] = 0;
+            uint32 *Head = MatchHead(Window, Chain, Key);
+            Window->Next[Chain][Old] = *Head;
+            Window->Prev[Chain][Old] = 0;
             if (*Head)
             {
-                (*Head)->Prev[Chain] = Old;
+                Window->Prev[Chain][*Head - 1] = Old + 1;
             }
-            *Head = Old;
+            *Head = Old + 1;
         }
         UnlinkMatchingChainEntries(Window, Old, Key);
-        Old->Run = Window->RunLength;
+        SetMatchNodeRun(Window, Old, Window->RunLength);
         Window->SkipCount = Window->RunLength;
     }
 

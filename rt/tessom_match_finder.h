@@ -31,14 +31,6 @@ enum MatchChain
     MatchChain4
 };
 
-struct MatchNode
-{
-    const uint8 *Position; // null for a free node
-    uint32 Run;            // bytes after Position equal to it
-    MatchNode *Next[MatchChainCount]; // older nodes of the 2-, 3- and 4-byte chains
-    MatchNode *Prev[MatchChainCount]; // newer nodes
-};
-
 struct LzMatch
 {
     uint32 Length; // 0 when there is none; always a length a code stands for
@@ -47,13 +39,26 @@ struct LzMatch
     real64 Cost;
 };
 
+// The window's nodes form a ring of Window nodes, taken in order, one per
+// position entered (or left free inside a run), so that a node's position
+// follows from its index: node NodeIndex is the next to take a position,
+// NextPosition, and each node before it holds the position as many places
+// before (the node at NodeIndex itself holds NextPosition - Window until it
+// is taken). Each field of the nodes lies in an array of its own, so that a
+// chain walk touches only the links of its chain, and the runs only where
+// RunFlags says a node has one. Links name a node by its index + 1; 0 is
+// none.
 struct MatchWindow
 {
-    MatchNode **Heads[MatchChainCount];
+    uint32 *Heads[MatchChainCount]; // per slot the newest node of its chain
     uint32 HeadSizes[MatchChainCount];
-    MatchNode *Nodes; // ring of Window nodes, taken in order
+    uint32 *Next[MatchChainCount]; // per node the older node of each chain
+    uint32 *Prev[MatchChainCount]; // per node the newer node of each chain
+    uint32 *Runs;                  // per node its run (bytes after it equal to it) + 1; 0 for a free node
+    uint32 *RunFlags;              // one bit per node: whether its run is not 0
     uint32 Window;
-    uint32 NodeIndex; // the node the next position takes
+    uint32 NodeIndex;
+    const uint8 *NextPosition;
     uint32 RunLength; // run at the position being coded
     uint32 SkipCount; // positions inside a run that take no node
     const uint8 *ContentEnd;
@@ -135,10 +140,27 @@ inline uint32 ReadMatchKey(const MatchWindow *Window, const uint8 *Position)
 }
 
 // The head of the chain of Key's slot.
-inline MatchNode **MatchHead(MatchWindow *Window, int32 Chain, uint32 Key)
+inline uint32 *MatchHead(MatchWindow *Window, int32 Chain, uint32 Key)
 {
     static const uint32 KeyMasks[MatchChainCount] = {0xFFFF, 0xFFFFFF, 0xFFFFFFFF};
     return &Window->Heads[Chain][FoldHash(Key & KeyMasks[Chain], Window->HeadSizes[Chain])];
+}
+
+// The position node Index holds (when it is not free).
+inline const uint8 *MatchNodePosition(const MatchWindow *Window, uint32 Index)
+{
+    uint32 Back = Window->NodeIndex - Index;
+    if ((int32)Back <= 0)
+    {
+        Back += Window->Window;
+    }
+    return Window->NextPosition - Back;
+}
+
+// The run of node Index (when it is not free).
+inline uint32 MatchNodeRun(const MatchWindow *Window, uint32 Index)
+{
+    return (Window->RunFlags[Index >> 5] >> (Index & 31)) & 1 ? Window->Runs[Index] - 1 : 0;
 }
 
 // Enters position P (N bytes left) into the chains, evicting the oldest
@@ -202,24 +224,25 @@ inline uint32 ExtendMatch(const uint8 *From, const uint8 *P, uint32 Length, uint
     return Length;
 }
 
-// Length and source of a match with Node, aligning runs: a node whose run is
-// shorter than the one at P matches just its run; a longer one is matched at
-// the end of its run, or at distance 1 when its run reaches P's end. Returns
-// 0 for a match that cannot reach the best length, and stops measuring at
-// Limit (the extension counts no further than it needs to).
-inline uint32 MeasureMatch(const MatchSearchState *Search, const MatchNode *Node, uint32 Limit, const uint8 **Source)
+// Length and source of a match with the node at Position whose run is Run,
+// aligning runs: a node whose run is shorter than the one at P matches just
+// its run; a longer one is matched at the end of its run, or at distance 1
+// when its run reaches P's end. Returns 0 for a match that cannot reach the
+// best length, and stops measuring at Limit (the extension counts no further
+// than it needs to).
+inline uint32 MeasureMatch(const MatchSearchState *Search, const uint8 *Position, uint32 Run, uint32 Limit,
+                           const uint8 **Source)
 {
     const uint8 *P = Search->P;
     uint32 R = Search->Window->RunLength;
-    uint32 Run = Node->Run;
     if (Run < R)
     {
-        *Source = Node->Position;
+        *Source = Position;
         return Run + 1;
     }
-    if (Node->Position + Run < P + R)
+    if (Position + Run < P + R)
     {
-        const uint8 *From = Node->Position + Run - R;
+        const uint8 *From = Position + Run - R;
         uint32 Need = Search->Best->Length;
         if (Need > R + 1 && Need <= Limit && From[Need - 1] != P[Need - 1])
         {
@@ -238,22 +261,25 @@ void SearchMatchChain(MatchSearchState *Search, Costs *Cost, int32 Chain, uint32
     MatchWindow *Window = Search->Window;
     LzMatch *Best = Search->Best;
     const uint8 *P = Search->P;
-    MatchNode *Node = *MatchHead(Window, Chain, ReadMatchKey(Window, P));
-    for (uint32 Step = 0; Node && Step < MatchChainStepLimit; ++Step, Node = Node->Next[Chain])
+    const uint32 *Next = Window->Next[Chain];
+    uint32 Link = *MatchHead(Window, Chain, ReadMatchKey(Window, P));
+    for (uint32 Step = 0; Link && Step < MatchChainStepLimit; ++Step, Link = Next[Link - 1])
     {
         ++Window->ChainSteps;
-        if (Best->Length == MaxLen && Node->Position + Node->Run <= Best->Source)
+        uint32 Index = Link - 1;
+        const uint8 *Position = MatchNodePosition(Window, Index);
+        if (Best->Length == MaxLen && Position + MatchNodeRun(Window, Index) <= Best->Source)
         {
             return;
         }
-        if (Node->Position[0] != P[0])
+        if (Position[0] != P[0])
         {
             continue;
         }
         // Past Useful + 1 bytes a match below the long codes is of no use.
         uint32 Limit = Search->Useful < 61 && Search->Useful + 1 < MaxLen ? Search->Useful + 1 : MaxLen;
         const uint8 *Source;
-        uint32 Length = MeasureMatch(Search, Node, Limit, &Source);
+        uint32 Length = MeasureMatch(Search, Position, MatchNodeRun(Window, Index), Limit, &Source);
         if (Length < Best->Length)
         {
             continue;

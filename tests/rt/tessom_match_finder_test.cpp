@@ -52,29 +52,35 @@ void ExpectChainsSound(const MatchWindow &Window, const Bytes &Content)
     static const uint32 Masks[3] = {0xFFFF, 0xFFFFFF, 0xFFFFFFFF};
     for (int Chain = 0; Chain < MatchChainCount; ++Chain)
     {
-        std::set<const MatchNode *> Reached;
+        std::set<uint32> Reached;
         for (uint32 Slot = 0; Slot < Window.HeadSizes[Chain]; ++Slot)
         {
-            const MatchNode *Newer = nullptr;
+            uint32 Newer = 0;
             uint32 Steps = 0;
-            for (const MatchNode *Node = Window.Heads[Chain][Slot]; Node; Newer = Node, Node = Node->Next[Chain])
+            for (uint32 Link = Window.Heads[Chain][Slot]; Link; Newer = Link, Link = Window.Next[Chain][Link - 1])
             {
                 ASSERT_LE(++Steps, Window.Window) << "cycle in chain " << Chain;
-                ASSERT_NE(Node->Position, nullptr) << "free node in chain " << Chain;
-                ASSERT_EQ(Node->Prev[Chain], Newer) << "chain " << Chain;
-                ASSERT_EQ(FoldHash(KeyAt(Content, Node->Position) & Masks[Chain], Window.HeadSizes[Chain]), Slot);
-                Reached.insert(Node);
+                ASSERT_NE(Window.Runs[Link - 1], 0u) << "free node in chain " << Chain;
+                ASSERT_EQ(Window.Prev[Chain][Link - 1], Newer) << "chain " << Chain;
+                const uint8 *Position = MatchNodePosition(&Window, Link - 1);
+                ASSERT_EQ(FoldHash(KeyAt(Content, Position) & Masks[Chain], Window.HeadSizes[Chain]), Slot);
+                Reached.insert(Link - 1);
             }
         }
         for (uint32 Index = 0; Index < Window.Window; ++Index)
         {
-            const MatchNode &Node = Window.Nodes[Index];
-            if (Node.Next[Chain] || Node.Prev[Chain])
+            if (Window.Next[Chain][Index] || Window.Prev[Chain][Index])
             {
-                ASSERT_TRUE(Reached.count(&Node)) << "stale link at node " << Index << " chain " << Chain;
+                ASSERT_TRUE(Reached.count(Index)) << "stale link at node " << Index << " chain " << Chain;
             }
         }
     }
+}
+
+// The position node Index holds, null for a free node.
+const uint8 *HeldPosition(const MatchWindow &Window, uint32 Index)
+{
+    return Window.Runs[Index] ? MatchNodePosition(&Window, Index) : nullptr;
 }
 
 TEST(MatchFinder, HeadSizesFoldHashRunsAndLengthCodes)
@@ -124,27 +130,27 @@ TEST(MatchFinder, RunNodeSkipsPositionsAndMovesThroughTheRun)
     const uint32 Ring = 16;
     WindowBlock Block(Ring, Content);
     InsertAll(&Block.Window, Content, Ring);
-    const MatchNode *Nodes = Block.Window.Nodes;
-    EXPECT_EQ(Nodes[0].Position, Content.data());
-    EXPECT_EQ(Nodes[0].Run, 9u);
+    const MatchWindow &Window = Block.Window;
+    EXPECT_EQ(HeldPosition(Window, 0), Content.data());
+    EXPECT_EQ(MatchNodeRun(&Window, 0), 9u);
     for (int Index = 1; Index <= 6; ++Index)
     {
-        EXPECT_EQ(Nodes[Index].Position, nullptr) << Index;
+        EXPECT_EQ(HeldPosition(Window, Index), nullptr) << Index;
     }
-    EXPECT_EQ(Nodes[7].Position, Content.data() + 7);
+    EXPECT_EQ(HeldPosition(Window, 7), Content.data() + 7);
 
     for (uint32 Eviction = 1; Eviction <= 5; ++Eviction)
     {
         InsertMatchPositions(&Block.Window, Content.data() + Ring + Eviction - 1,
                              (uint32)Content.size() - Ring - Eviction + 1);
-        EXPECT_EQ(Nodes[Eviction].Position, Content.data() + Eviction) << Eviction;
-        EXPECT_EQ(Nodes[Eviction].Run, 9 - Eviction);
+        EXPECT_EQ(HeldPosition(Window, Eviction), Content.data() + Eviction) << Eviction;
+        EXPECT_EQ(MatchNodeRun(&Window, Eviction), 9 - Eviction);
         ExpectChainsSound(Block.Window, Content);
     }
     InsertMatchPositions(&Block.Window, Content.data() + Ring + 5, (uint32)Content.size() - Ring - 5);
-    EXPECT_EQ(Nodes[6].Position, Content.data() + 6) << "Run 4 still moves";
+    EXPECT_EQ(HeldPosition(Window, 6), Content.data() + 6) << "Run 4 still moves";
     InsertMatchPositions(&Block.Window, Content.data() + Ring + 6, (uint32)Content.size() - Ring - 6);
-    EXPECT_EQ(Nodes[7].Position, Content.data() + 7) << "Run 3 leaves: node 7 keeps its own position";
+    EXPECT_EQ(HeldPosition(Window, 7), Content.data() + 7) << "Run 3 leaves: node 7 keeps its own position";
     ExpectChainsSound(Block.Window, Content);
 }
 
