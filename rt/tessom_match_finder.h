@@ -199,7 +199,24 @@ struct MatchSearchState
     uint32 N;
     LzMatch *Best;
     uint32 Useful; // the longest code length that may still replace Best
+    // While the 4-byte chain is walked and the shorter chains may still be
+    // searched, their links are loaded alongside, one per node, so that
+    // their cache misses overlap (the walks of P's entry use them too).
+    uint32 Ahead[2]; // the next link of the 2- and 3-byte chains to load
 };
+
+inline void LoadShorterChainsAhead(MatchSearchState *Search)
+{
+    for (int32 Chain = MatchChain2; Chain <= MatchChain3; ++Chain)
+    {
+        uint32 Link = Search->Ahead[Chain];
+        if (Link)
+        {
+            Search->Ahead[Chain] = Search->Window->Next[Chain][Link - 1];
+            __builtin_prefetch(MatchNodePosition(Search->Window, Link - 1));
+        }
+    }
+}
 
 // Bytes from Length on that From and P share, up to Limit: four at a time,
 // then one by one, so that nothing past Limit is read.
@@ -266,6 +283,10 @@ void SearchMatchChain(MatchSearchState *Search, Costs *Cost, int32 Chain, uint32
     for (uint32 Step = 0; Link && Step < MatchChainStepLimit; ++Step, Link = Next[Link - 1])
     {
         ++Window->ChainSteps;
+        if (Chain == MatchChain4 && Best->Length <= 3)
+        {
+            LoadShorterChainsAhead(Search);
+        }
         uint32 Index = Link - 1;
         const uint8 *Position = MatchNodePosition(Window, Index);
         if (Best->Length == MaxLen && Position + MatchNodeRun(Window, Index) <= Best->Source)
@@ -322,13 +343,16 @@ void FindBestMatch(MatchWindow *Window, const uint8 *P, uint32 N, real64 StartCo
     Match->Code = 0;
     Match->Source = 0;
     Match->Cost = StartCost;
-    MatchSearchState Search = {Window, P, N, Match, Cost->UsefulLength(StartCost)};
+    MatchSearchState Search = {Window, P, N, Match, Cost->UsefulLength(StartCost), {0, 0}};
     if (Search.Useful < 2)
     {
         return; // no match can beat the start
     }
     if (N >= 3)
     {
+        uint32 Key = ReadMatchKey(Window, P);
+        Search.Ahead[MatchChain2] = *MatchHead(Window, MatchChain2, Key);
+        Search.Ahead[MatchChain3] = *MatchHead(Window, MatchChain3, Key);
         SearchMatchChain(&Search, Cost, MatchChain4, N < (uint32)MatchMaxLength ? N : (uint32)MatchMaxLength);
         if (Match->Length <= 3)
         {
