@@ -60,15 +60,6 @@ void InitMatchWindow(MatchWindow *Window, void *Memory, uint32 WindowSize, const
     Window->ChainSteps = 0;
 }
 
-uint32 FoldHash(uint32 Key, uint32 Size)
-{
-    while (Key >= Size)
-    {
-        Key = Key / Size + Key % Size;
-    }
-    return Key;
-}
-
 uint32 CountByteRun(const uint8 *Bytes, uint32 Length)
 {
     uint32 Run = 0;

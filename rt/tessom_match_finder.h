@@ -57,8 +57,8 @@ struct MatchWindow
     uint32 *Runs;                  // per node its run (bytes after it equal to it) + 1; 0 for a free node
     uint32 *RunFlags;              // one bit per node: whether its run is not 0
     uint32 Window;
-    uint32 NodeIndex;
-    const uint8 *NextPosition;
+    uint32 NodeIndex;          // the node the next position takes
+    const uint8 *NextPosition; // the position it takes
     uint32 RunLength; // run at the position being coded
     uint32 SkipCount; // positions inside a run that take no node
     const uint8 *ContentEnd;
@@ -85,8 +85,19 @@ uint32 GetMatchWindowMemorySize(uint32 Window);
 // content can reach.
 void InitMatchWindow(MatchWindow *Window, void *Memory, uint32 WindowSize, const uint8 *Content, uint32 Size);
 
-// Slot of Key in a table of Size entries.
-uint32 FoldHash(uint32 Key, uint32 Size);
+// Slot of Key in a table of Size (at least 2) entries: Key folded as
+// Key / Size + Key mod Size while it is Size or more. A fold keeps Key's
+// remainder modulo Size - 1 and never reaches 0, so a Key of Size or more
+// ends as the one value in 1 .. Size - 1 with that remainder: one division.
+inline uint32 FoldHash(uint32 Key, uint32 Size)
+{
+    if (Key < Size)
+    {
+        return Key;
+    }
+    uint32 Rest = Key % (Size - 1);
+    return Rest != 0 ? Rest : Size - 1;
+}
 
 // Leading bytes equal to their successor, at most Length - 1 (0 for Length <= 1).
 uint32 CountByteRun(const uint8 *Bytes, uint32 Length);
@@ -313,7 +324,8 @@ void SearchMatchChain(MatchSearchState *Search, Costs *Cost, int32 Chain, uint32
         uint32 Code = GetMatchLengthCode(Length);
         Length = GetMatchCodeLength(Code);
         real64 MatchCost;
-        if (Length > Search->Useful || !Cost->CostWithin(Code, Length, (uint32)(P - Source - 1), Best->Cost, &MatchCost))
+        uint32 Distance1 = (uint32)(P - Source - 1);
+        if (Length > Search->Useful || !Cost->CostWithin(Code, Length, Distance1, Best->Cost, &MatchCost))
         {
             continue;
         }

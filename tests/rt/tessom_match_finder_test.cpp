@@ -95,7 +95,23 @@ TEST(MatchFinder, HeadSizesFoldHashRunsAndLengthCodes)
 
     EXPECT_EQ(FoldHash(100, 7), 4u); // 100 -> 14 + 2 = 16 -> 2 + 2
     EXPECT_EQ(FoldHash(6, 7), 6u);
-    EXPECT_LT(FoldHash(0xFFFFFFFF, 65494), 65494u);
+    EXPECT_EQ(FoldHash(12, 7), 6u); // 1 + 5: a multiple of Size - 1 folds to Size - 1, not 0
+    // The fold itself, repeated, against the one division the finder makes.
+    std::mt19937 Rng(3);
+    for (uint32 Size : {7u, 16376u, 32738u, 65494u, 65493u})
+    {
+        for (int Index = 0; Index < 20000; ++Index)
+        {
+            uint32 Key = (uint32)Rng();
+            Key = Index % 4 == 0 ? Key % 4096 * (Size - 1) : Index % 4 == 1 ? Key % (4 * Size) : Key;
+            uint32 Folded = Key;
+            while (Folded >= Size)
+            {
+                Folded = Folded / Size + Folded % Size;
+            }
+            ASSERT_EQ(FoldHash(Key, Size), Folded) << Key << " in " << Size;
+        }
+    }
 
     const uint8 Run[] = {'a', 'a', 'a', 'b', 'b'};
     EXPECT_EQ(CountByteRun(Run, 0), 0u);
