@@ -553,56 +553,61 @@ inline __m128i OffsetLanes(const uint8 (&Lanes)[16])
 struct AlphaValues
 {
     uint8 Alphas[16]; // per pixel
-    uint8 Distinct[16];
-    int32 Count;
-    int32 Minimum, Maximum;             // over all values
-    int32 MinimumFrom2, MaximumTo253;   // over the values in 2..253
-    __m128i DistinctLanes, DistinctMask; // lanes past Count are 0 and masked off
+    int32 Count;      // distinct values
+    int32 Minimum, Maximum;           // over all values
+    int32 MinimumFrom2, MaximumTo253; // over the values in 2..253
+    // Per pixel its alpha, and all ones on the first pixel of each distinct
+    // value: errors summed over distinct values count only those lanes.
+    __m128i Lanes, FirstOfValue;
 };
+
+template <int Shift> inline void MarkRepeats(__m128i Lanes, __m128i &Repeats)
+{
+    // Lane i repeats lane i - Shift; lanes below Shift have no such lane.
+    __m128i Earlier = _mm_slli_si128(Lanes, Shift);
+    __m128i Exists = _mm_slli_si128(_mm_set1_epi32(-1), Shift);
+    Repeats = _mm_or_si128(Repeats, _mm_and_si128(_mm_cmpeq_epi8(Lanes, Earlier), Exists));
+}
+
+inline int32 LaneMinimum(__m128i Lanes)
+{
+    Lanes = _mm_min_epu8(Lanes, _mm_srli_si128(Lanes, 8));
+    Lanes = _mm_min_epu8(Lanes, _mm_srli_si128(Lanes, 4));
+    Lanes = _mm_min_epu8(Lanes, _mm_srli_si128(Lanes, 2));
+    Lanes = _mm_min_epu8(Lanes, _mm_srli_si128(Lanes, 1));
+    return _mm_cvtsi128_si32(Lanes) & 0xFF;
+}
+
+inline int32 LaneMaximum(__m128i Lanes)
+{
+    Lanes = _mm_max_epu8(Lanes, _mm_srli_si128(Lanes, 8));
+    Lanes = _mm_max_epu8(Lanes, _mm_srli_si128(Lanes, 4));
+    Lanes = _mm_max_epu8(Lanes, _mm_srli_si128(Lanes, 2));
+    Lanes = _mm_max_epu8(Lanes, _mm_srli_si128(Lanes, 1));
+    return _mm_cvtsi128_si32(Lanes) & 0xFF;
+}
 
 AlphaValues CollectAlphas(__m128i Alphas)
 {
     AlphaValues V;
     _mm_storeu_si128((__m128i *)V.Alphas, Alphas);
-    uint32 Present[8] = {};
-    for (int Index = 0; Index < 16; ++Index)
-    {
-        Present[V.Alphas[Index] >> 5] |= 1u << (V.Alphas[Index] & 31);
-    }
-    V.Count = 0;
-    for (int Word = 0; Word < 8; ++Word)
-    {
-        for (uint32 Bits = Present[Word]; Bits; Bits &= Bits - 1)
-        {
-            V.Distinct[V.Count++] = (uint8)(32 * Word + LowestBit(Bits));
-        }
-    }
-    V.Minimum = V.Distinct[0];
-    V.Maximum = V.Distinct[V.Count - 1];
-    V.MinimumFrom2 = 256, V.MaximumTo253 = -1;
-    for (int Index = 0; Index < V.Count; ++Index)
-    {
-        int32 A = V.Distinct[Index];
-        if (A >= 2 && A < V.MinimumFrom2)
-        {
-            V.MinimumFrom2 = A;
-        }
-        if (A <= 253)
-        {
-            V.MaximumTo253 = A;
-        }
-    }
-    uint8 Mask[16] = {};
-    for (int Index = 0; Index < V.Count; ++Index)
-    {
-        Mask[Index] = 0xFF;
-    }
-    for (int Index = V.Count; Index < 16; ++Index)
-    {
-        V.Distinct[Index] = 0;
-    }
-    V.DistinctLanes = _mm_loadu_si128((const __m128i *)V.Distinct);
-    V.DistinctMask = _mm_loadu_si128((const __m128i *)Mask);
+    __m128i Repeats = _mm_setzero_si128();
+    MarkRepeats<1>(Alphas, Repeats), MarkRepeats<2>(Alphas, Repeats), MarkRepeats<3>(Alphas, Repeats);
+    MarkRepeats<4>(Alphas, Repeats), MarkRepeats<5>(Alphas, Repeats), MarkRepeats<6>(Alphas, Repeats);
+    MarkRepeats<7>(Alphas, Repeats), MarkRepeats<8>(Alphas, Repeats), MarkRepeats<9>(Alphas, Repeats);
+    MarkRepeats<10>(Alphas, Repeats), MarkRepeats<11>(Alphas, Repeats), MarkRepeats<12>(Alphas, Repeats);
+    MarkRepeats<13>(Alphas, Repeats), MarkRepeats<14>(Alphas, Repeats), MarkRepeats<15>(Alphas, Repeats);
+    V.Lanes = Alphas;
+    V.FirstOfValue = _mm_andnot_si128(Repeats, _mm_set1_epi32(-1));
+    V.Count = __builtin_popcount((uint32)_mm_movemask_epi8(V.FirstOfValue));
+    V.Minimum = LaneMinimum(Alphas);
+    V.Maximum = LaneMaximum(Alphas);
+    // Values 0 and 1 raised to 255 for the minimum, 254 and 255 lowered to 0
+    // for the maximum.
+    __m128i AtMost1 = _mm_cmpeq_epi8(_mm_subs_epu8(Alphas, Splat8(1)), _mm_setzero_si128());
+    __m128i AtMost253 = _mm_cmpeq_epi8(_mm_subs_epu8(Alphas, Splat8(253)), _mm_setzero_si128());
+    V.MinimumFrom2 = LaneMinimum(_mm_or_si128(Alphas, AtMost1));
+    V.MaximumTo253 = LaneMaximum(_mm_and_si128(Alphas, AtMost253));
     return V;
 }
 
@@ -628,60 +633,54 @@ inline void KeepFirstBest(AlphaPair &Best, int32 Error, int32 Low, int32 High, b
 // Measured from Low, each distinct value v >= Low sits at v - Low against the
 // offset table; a value below Low is nearest to Low itself (or, in six-value
 // mode, to 0 or 255), a distance that does not depend on the high end and is
-// added once per Low.
+// added once per Low. Pairs whose error cannot get below the best so far are
+// not evaluated: they could not replace it.
 void SearchAlphaPairs(const AlphaValues &V, int32 Minimum, int32 Maximum, bool SixValue, AlphaPair &Best)
 {
-    __m128i ToEdge = _mm_min_epu8(V.DistinctLanes, _mm_subs_epu8(Splat8(255), V.DistinctLanes));
+    __m128i Values = _mm_and_si128(V.Lanes, V.FirstOfValue);
+    __m128i ToEdge = _mm_and_si128(_mm_min_epu8(V.Lanes, _mm_subs_epu8(Splat8(255), V.Lanes)), V.FirstOfValue);
+    const int32 Entries = SixValue ? 6 : 8;
     for (int32 Low = Minimum == 0 ? 0 : Minimum - 1; Low <= Minimum + 1 && Low <= 255; ++Low)
     {
-        int32 BelowLow = 0;
-        for (int Index = 0; Index < V.Count && V.Distinct[Index] < Low; ++Index)
+        // Distances of the values below Low: to Low, or in six-value mode to
+        // 0 or 255 where nearer. No pair of this Low can do better.
+        __m128i BelowLow = _mm_and_si128(_mm_subs_epu8(Splat8(Low), V.Lanes), V.FirstOfValue);
+        int32 BelowLowError = SumBytes(SixValue ? _mm_min_epu8(BelowLow, ToEdge) : BelowLow);
+        if (BelowLowError >= Best.Error)
         {
-            int32 A = V.Distinct[Index], D = Low - A;
+            continue;
+        }
+        // Lanes below Low (and repeated values) become offset 0, the
+        // palette's low end, so they add nothing here.
+        __m128i Offsets = _mm_subs_epu8(Values, Splat8(Low));
+        for (int32 I = 1; Low + 4 * I < 256; ++I)
+        {
+            const uint8(*T)[16] = SixValue ? AlphaOffsets.Six[I] : AlphaOffsets.Eight[I];
+            // The values above the high end are at least their distance to it
+            // (or to 255) away: a pair that cannot win is passed over.
+            __m128i AboveHigh = _mm_subs_epu8(Offsets, OffsetLanes(T[Entries - 1]));
             if (SixValue)
             {
-                D = A < D ? A : D;
-                D = 255 - A < D ? 255 - A : D;
+                AboveHigh = _mm_min_epu8(AboveHigh, ToEdge);
             }
-            BelowLow += D;
-        }
-        // Lanes below Low (and unused lanes) become offset 0, at distance 0
-        // from the palette's low end, so they add nothing here.
-        __m128i Offsets = _mm_and_si128(_mm_subs_epu8(V.DistinctLanes, Splat8(Low)), V.DistinctMask);
-        for (int32 I = 1;; ++I)
-        {
-            int32 High = Low + 4 * I;
-            if (High < 256)
+            if (BelowLowError + SumBytes(AboveHigh) < Best.Error)
             {
-                __m128i Nearest;
+                __m128i Nearest = _mm_min_epu8(Offsets, AbsoluteDifference8(Offsets, OffsetLanes(T[1])));
+                for (int J = 2; J < Entries; ++J)
+                {
+                    Nearest = _mm_min_epu8(Nearest, AbsoluteDifference8(Offsets, OffsetLanes(T[J])));
+                }
                 if (SixValue)
                 {
-                    const uint8(&T)[6][16] = AlphaOffsets.Six[I];
-                    Nearest = _mm_min_epu8(AbsoluteDifference8(Offsets, OffsetLanes(T[0])),
-                                           AbsoluteDifference8(Offsets, OffsetLanes(T[1])));
-                    for (int J = 2; J < 6; ++J)
-                    {
-                        Nearest = _mm_min_epu8(Nearest, AbsoluteDifference8(Offsets, OffsetLanes(T[J])));
-                    }
                     Nearest = _mm_min_epu8(Nearest, ToEdge);
                 }
-                else
-                {
-                    const uint8(&T)[8][16] = AlphaOffsets.Eight[I];
-                    Nearest = _mm_min_epu8(AbsoluteDifference8(Offsets, OffsetLanes(T[0])),
-                                           AbsoluteDifference8(Offsets, OffsetLanes(T[1])));
-                    for (int J = 2; J < 8; ++J)
-                    {
-                        Nearest = _mm_min_epu8(Nearest, AbsoluteDifference8(Offsets, OffsetLanes(T[J])));
-                    }
-                }
-                KeepFirstBest(Best, BelowLow + SumBytes(Nearest), Low, High, SixValue);
+                KeepFirstBest(Best, BelowLowError + SumBytes(Nearest), Low, Low + 4 * I, SixValue);
                 if (Best.Error == 0)
                 {
                     return;
                 }
             }
-            if (High > Maximum)
+            if (Low + 4 * I > Maximum)
             {
                 break;
             }
@@ -692,29 +691,24 @@ void SearchAlphaPairs(const AlphaValues &V, int32 Minimum, int32 Maximum, bool S
 // The error of one eight-value pair, computed directly.
 int32 EightValuePairError(const AlphaValues &V, int32 Low, int32 High)
 {
-    int32 Error = 0;
-    for (int Index = 0; Index < V.Count; ++Index)
+    __m128i Nearest = _mm_set1_epi32(-1);
+    for (int K = 0; K < 8; ++K)
     {
-        int32 Nearest = INT_MAX;
-        for (int K = 0; K < 8; ++K)
-        {
-            int32 Entry = K == 0 ? Low : K == 7 ? High : (K * Low + (7 - K) * High) / 7;
-            int32 D = V.Distinct[Index] > Entry ? V.Distinct[Index] - Entry : Entry - V.Distinct[Index];
-            Nearest = D < Nearest ? D : Nearest;
-        }
-        Error += Nearest;
+        int32 Entry = K == 0 ? Low : K == 7 ? High : (K * Low + (7 - K) * High) / 7;
+        Nearest = _mm_min_epu8(Nearest, AbsoluteDifference8(V.Lanes, Splat8(Entry)));
     }
-    return Error;
+    return SumBytes(_mm_and_si128(Nearest, V.FirstOfValue));
 }
 
-// The eight palette values of a DXT5 alpha block in index order.
+// The eight palette values of a DXT5 alpha block in index order: six-value
+// mode when alpha 0 < alpha 1, else eight-value mode.
 void AlphaPalette(int32 Alpha0, int32 Alpha1, int32 Palette[8])
 {
     Palette[0] = Alpha0;
     Palette[1] = Alpha1;
     for (int Index = 2; Index < 8; ++Index)
     {
-        if (Alpha0 > Alpha1)
+        if (Alpha0 >= Alpha1)
         {
             Palette[Index] = ((8 - Index) * Alpha0 + (Index - 1) * Alpha1) / 7;
         }
@@ -730,28 +724,39 @@ void AlphaPalette(int32 Alpha0, int32 Alpha1, int32 Palette[8])
 }
 
 // Each pixel takes the nearest palette value; a tie goes to the smaller value,
-// and between equal values to the lower index.
-uint64 NearestAlphaIndices(__m128i Alphas, const int32 Palette[8])
+// and between equal values to the lower index. The palette of a pair is
+// monotone, so its entries are visited in ascending order of value and only a
+// strictly nearer entry replaces the choice; an entry equal in value to the
+// one before it takes over that entry's pixels when its index is lower.
+// (Equal endpoints make all entries equal: every index is 0.)
+uint64 NearestAlphaIndices(__m128i Alphas, int32 Alpha0, int32 Alpha1, const int32 Palette[8])
 {
-    int Order[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-    for (int I = 1; I < 8; ++I)
+    if (Alpha0 == Alpha1)
     {
-        for (int J = I; J > 0 && Palette[Order[J]] < Palette[Order[J - 1]]; --J)
-        {
-            int Swap = Order[J];
-            Order[J] = Order[J - 1];
-            Order[J - 1] = Swap;
-        }
+        return 0;
     }
+    static const int EightValueOrder[8] = {1, 7, 6, 5, 4, 3, 2, 0};
+    static const int SixValueOrder[8] = {6, 0, 2, 3, 4, 5, 1, 7};
+    const int *Order = Alpha0 < Alpha1 ? SixValueOrder : EightValueOrder;
     __m128i Best = AbsoluteDifference8(Alphas, Splat8(Palette[Order[0]]));
     __m128i Index = Splat8(Order[0]);
     for (int Position = 1; Position < 8; ++Position)
     {
-        __m128i D = AbsoluteDifference8(Alphas, Splat8(Palette[Order[Position]]));
+        int Entry = Order[Position], Previous = Order[Position - 1];
+        if (Palette[Entry] == Palette[Previous])
+        {
+            if (Entry < Previous)
+            {
+                __m128i Taken = _mm_cmpeq_epi8(Index, Splat8(Previous));
+                Index = _mm_or_si128(_mm_andnot_si128(Taken, Index), _mm_and_si128(Taken, Splat8(Entry)));
+            }
+            continue;
+        }
+        __m128i D = AbsoluteDifference8(Alphas, Splat8(Palette[Entry]));
         // D < Best exactly when Best - D (saturating) is not 0.
         __m128i NotNearer = _mm_cmpeq_epi8(_mm_subs_epu8(Best, D), _mm_setzero_si128());
         Best = _mm_min_epu8(Best, D);
-        Index = _mm_or_si128(_mm_and_si128(NotNearer, Index), _mm_andnot_si128(NotNearer, Splat8(Order[Position])));
+        Index = _mm_or_si128(_mm_and_si128(NotNearer, Index), _mm_andnot_si128(NotNearer, Splat8(Entry)));
     }
     return PackIndices(Index, 3);
 }
@@ -772,12 +777,14 @@ int32 EncodeAlphaLanes(uint8 *Out, __m128i Alphas)
     int32 Alpha0, Alpha1, Error = 0;
     if (V.Count == 1)
     {
-        Alpha0 = V.Distinct[0], Alpha1 = 0;
+        Alpha0 = V.Alphas[0], Alpha1 = 0;
     }
     else if (V.Count == 2)
     {
+        // The other value first appears at the second lane that starts one.
+        uint32 Firsts = (uint32)_mm_movemask_epi8(V.FirstOfValue);
         Alpha0 = V.Alphas[0];
-        Alpha1 = V.Distinct[0] == Alpha0 ? V.Distinct[1] : V.Distinct[0];
+        Alpha1 = V.Alphas[LowestBit(Firsts & (Firsts - 1))];
     }
     else
     {
@@ -798,7 +805,7 @@ int32 EncodeAlphaLanes(uint8 *Out, __m128i Alphas)
     }
     int32 Palette[8];
     AlphaPalette(Alpha0, Alpha1, Palette);
-    WriteAlphaBlock(Out, Alpha0, Alpha1, NearestAlphaIndices(Alphas, Palette));
+    WriteAlphaBlock(Out, Alpha0, Alpha1, NearestAlphaIndices(Alphas, Alpha0, Alpha1, Palette));
     return Error;
 }
 
