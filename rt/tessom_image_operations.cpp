@@ -228,34 +228,99 @@ inline uint32 PackFilteredPixel(__m128 Value)
     return (uint32)_mm_cvtsi128_si32(_mm_packus_epi16(Words, Words));
 }
 
+// The horizontal pass of one destination column: every source row's sum over
+// the column's contributions, in contribution order. Four rows are summed at
+// once (independent sums, each in the same order as alone).
+void FilterColumnOfRows(const ImageResampler &Resampler, const FilterContribution *Column, int32 Count,
+                        const uint8 *SourcePixels, int32 SourceStride)
+{
+    int32 Row = 0;
+    for (; Row + 4 <= Resampler.SourceHeight; Row += 4)
+    {
+        const uint32 *Rows[4];
+        for (int K = 0; K < 4; ++K)
+        {
+            Rows[K] = (const uint32 *)(SourcePixels + (intptr_t)(Row + K) * SourceStride);
+        }
+        __m128 Sum0 = _mm_setzero_ps(), Sum1 = Sum0, Sum2 = Sum0, Sum3 = Sum0;
+        for (int32 C = 0; C < Count; ++C)
+        {
+            __m128 Weight = _mm_set1_ps(Column[C].Weight);
+            int32 Index = Column[C].SourceIndex;
+            Sum0 = _mm_add_ps(Sum0, _mm_mul_ps(Weight, PixelLanes(Rows[0][Index])));
+            Sum1 = _mm_add_ps(Sum1, _mm_mul_ps(Weight, PixelLanes(Rows[1][Index])));
+            Sum2 = _mm_add_ps(Sum2, _mm_mul_ps(Weight, PixelLanes(Rows[2][Index])));
+            Sum3 = _mm_add_ps(Sum3, _mm_mul_ps(Weight, PixelLanes(Rows[3][Index])));
+        }
+        Resampler.Accumulators[Row] = Sum0;
+        Resampler.Accumulators[Row + 1] = Sum1;
+        Resampler.Accumulators[Row + 2] = Sum2;
+        Resampler.Accumulators[Row + 3] = Sum3;
+    }
+    for (; Row < Resampler.SourceHeight; ++Row)
+    {
+        const uint32 *Pixels = (const uint32 *)(SourcePixels + (intptr_t)Row * SourceStride);
+        __m128 Sum = _mm_setzero_ps();
+        for (int32 C = 0; C < Count; ++C)
+        {
+            Sum = _mm_add_ps(Sum, _mm_mul_ps(_mm_set1_ps(Column[C].Weight), PixelLanes(Pixels[Column[C].SourceIndex])));
+        }
+        Resampler.Accumulators[Row] = Sum;
+    }
+}
+
+inline __m128 FilterAccumulators(const ImageResampler &Resampler, const FilterContribution *Rows, int32 Count)
+{
+    __m128 Sum = _mm_setzero_ps();
+    for (int32 C = 0; C < Count; ++C)
+    {
+        Sum = _mm_add_ps(Sum, _mm_mul_ps(_mm_set1_ps(Rows[C].Weight), Resampler.Accumulators[Rows[C].SourceIndex]));
+    }
+    return Sum;
+}
+
+// The vertical pass of one destination column; two destination rows with as
+// many contributions are summed at once.
+void FilterRowsOfColumn(const ImageResampler &Resampler, uint8 *Column, int32 DestStride)
+{
+    const FilterAxis &V = Resampler.Vertical;
+    int32 Y = 0;
+    for (; Y + 2 <= Resampler.DestHeight; Y += 2)
+    {
+        const FilterContribution *First = V.Slots + (intptr_t)Y * V.SlotSize, *Second = First + V.SlotSize;
+        __m128 Sum0, Sum1;
+        if (V.Counts[Y] == V.Counts[Y + 1])
+        {
+            Sum0 = Sum1 = _mm_setzero_ps();
+            for (int32 C = 0; C < V.Counts[Y]; ++C)
+            {
+                Sum0 = _mm_add_ps(Sum0, _mm_mul_ps(_mm_set1_ps(First[C].Weight), Resampler.Accumulators[First[C].SourceIndex]));
+                Sum1 = _mm_add_ps(Sum1, _mm_mul_ps(_mm_set1_ps(Second[C].Weight), Resampler.Accumulators[Second[C].SourceIndex]));
+            }
+        }
+        else
+        {
+            Sum0 = FilterAccumulators(Resampler, First, V.Counts[Y]);
+            Sum1 = FilterAccumulators(Resampler, Second, V.Counts[Y + 1]);
+        }
+        *(uint32 *)(Column + (intptr_t)Y * DestStride) = PackFilteredPixel(Sum0);
+        *(uint32 *)(Column + (intptr_t)(Y + 1) * DestStride) = PackFilteredPixel(Sum1);
+    }
+    if (Y < Resampler.DestHeight)
+    {
+        *(uint32 *)(Column + (intptr_t)Y * DestStride) =
+            PackFilteredPixel(FilterAccumulators(Resampler, V.Slots + (intptr_t)Y * V.SlotSize, V.Counts[Y]));
+    }
+}
+
 void ApplyImageResampler(const ImageResampler &Resampler, uint8 *DestPixels, int32 DestStride,
                          const uint8 *SourcePixels, int32 SourceStride)
 {
-    const FilterAxis &H = Resampler.Horizontal, &V = Resampler.Vertical;
+    const FilterAxis &H = Resampler.Horizontal;
     for (int32 X = 0; X < Resampler.DestWidth; ++X)
     {
-        const FilterContribution *Column = H.Slots + (intptr_t)X * H.SlotSize;
-        int32 ColumnCount = H.Counts[X];
-        for (int32 R = 0; R < Resampler.SourceHeight; ++R)
-        {
-            const uint32 *Pixels = (const uint32 *)(SourcePixels + (intptr_t)R * SourceStride);
-            __m128 Sum = _mm_setzero_ps();
-            for (int32 C = 0; C < ColumnCount; ++C)
-            {
-                Sum = _mm_add_ps(Sum, _mm_mul_ps(_mm_set1_ps(Column[C].Weight), PixelLanes(Pixels[Column[C].SourceIndex])));
-            }
-            Resampler.Accumulators[R] = Sum;
-        }
-        for (int32 Y = 0; Y < Resampler.DestHeight; ++Y)
-        {
-            const FilterContribution *Rows = V.Slots + (intptr_t)Y * V.SlotSize;
-            __m128 Sum = _mm_setzero_ps();
-            for (int32 C = 0; C < V.Counts[Y]; ++C)
-            {
-                Sum = _mm_add_ps(Sum, _mm_mul_ps(_mm_set1_ps(Rows[C].Weight), Resampler.Accumulators[Rows[C].SourceIndex]));
-            }
-            *(uint32 *)(DestPixels + (intptr_t)Y * DestStride + 4 * (intptr_t)X) = PackFilteredPixel(Sum);
-        }
+        FilterColumnOfRows(Resampler, H.Slots + (intptr_t)X * H.SlotSize, H.Counts[X], SourcePixels, SourceStride);
+        FilterRowsOfColumn(Resampler, DestPixels + 4 * (intptr_t)X, DestStride);
     }
 }
 
