@@ -879,6 +879,18 @@ int64 EncodeEveryBlock(void *Destination, const ImageGrid &Grid, int32 BlockByte
     return Error;
 }
 
+// Every block of one subformat, then the zero tail of the level.
+template <typename EncodeBlock>
+int64 EncodeImage(int32 SubFormat, void *Destination, const void *Pixels, int32 Stride, int32 Width, int32 Height,
+                  EncodeBlock Encode)
+{
+    ImageGrid Grid = GridOf(SubFormat, Pixels, Stride, Width, Height);
+    int32 BlockBytes = SubFormat == S3TCRGB555SubFormat || SubFormat == S3TCRGBA5551SubFormat ? 8 : 16;
+    int64 Error = EncodeEveryBlock(Destination, Grid, BlockBytes, Encode);
+    ZeroTail(Destination, Grid, BlockBytes);
+    return Error;
+}
+
 int32 EncodeExplicitAlphaBlock(uint8 *Out, const BlockRows &Rows)
 {
     return WriteExplicitAlpha(Out, AlphaLanes(Rows)) + EncodeColourRows(Out + 8, Rows);
@@ -908,36 +920,25 @@ int32 EncodeAlphaBlock(uint8 *Block, const uint8 *Alpha, int32 RowStride)
 
 int64 EncodeS3TCRGB555(void *Destination, const void *Pixels, int32 Stride, int32 Width, int32 Height)
 {
-    ImageGrid Grid = GridOf(S3TCRGB555SubFormat, Pixels, Stride, Width, Height);
-    int64 Error = EncodeEveryBlock(Destination, Grid, 8, EncodeColourRows);
-    ZeroTail(Destination, Grid, 8);
-    return Error;
+    return EncodeImage(S3TCRGB555SubFormat, Destination, Pixels, Stride, Width, Height, EncodeColourRows);
 }
 
 int64 EncodeS3TCRGBA5551(void *Destination, const void *Pixels, int32 Stride, int32 Width, int32 Height)
 {
-    ImageGrid Grid = GridOf(S3TCRGBA5551SubFormat, Pixels, Stride, Width, Height);
-    int64 Error = EncodeEveryBlock(Destination, Grid, 8, EncodeColourRowsWithAlphaBit);
-    ZeroTail(Destination, Grid, 8);
-    return Error;
+    return EncodeImage(S3TCRGBA5551SubFormat, Destination, Pixels, Stride, Width, Height, EncodeColourRowsWithAlphaBit);
 }
 
 int64 EncodeS3TCMappedAlpha(void *Destination, const void *Pixels, int32 Stride, int32 Width, int32 Height)
 {
-    ImageGrid Grid = GridOf(S3TCMappedAlphaSubFormat, Pixels, Stride, Width, Height);
-    int64 Error = EncodeEveryBlock(Destination, Grid, 16, EncodeExplicitAlphaBlock);
-    ZeroTail(Destination, Grid, 16);
-    return Error;
+    return EncodeImage(S3TCMappedAlphaSubFormat, Destination, Pixels, Stride, Width, Height, EncodeExplicitAlphaBlock);
 }
 
 int64 EncodeS3TCInterpolatedAlpha(void *Destination, const void *Pixels, int32 Stride, int32 Width, int32 Height)
 {
-    ImageGrid Grid = GridOf(S3TCInterpolatedAlphaSubFormat, Pixels, Stride, Width, Height);
-    int64 Error = EncodeEveryBlock(Destination, Grid, 16, [](uint8 *Out, const BlockRows &Rows) {
-        return EncodeAlphaLanes(Out, AlphaLanes(Rows)) + EncodeColourRows(Out + 8, Rows);
-    });
-    ZeroTail(Destination, Grid, 16);
-    return Error;
+    return EncodeImage(S3TCInterpolatedAlphaSubFormat, Destination, Pixels, Stride, Width, Height,
+                       [](uint8 *Out, const BlockRows &Rows) {
+                           return EncodeAlphaLanes(Out, AlphaLanes(Rows)) + EncodeColourRows(Out + 8, Rows);
+                       });
 }
 
 int64 EncodeS3TCBestAlpha(void *Destination, const void *Pixels, int32 Stride, int32 Width, int32 Height,
