@@ -18,6 +18,9 @@
 #include <maya/MItDependencyGraph.h>
 #include <maya/MPlugArray.h>
 
+#include <unordered_map>
+#include <vector>
+
 namespace
 {
 
@@ -537,14 +540,50 @@ int32 GetBoneDepth(MayaExportContext *Context, ToolBoneEntry *Bone)
     return Depth;
 }
 
+namespace
+{
+
+// Depths of the bones met so far. A bone's depth is its parent's plus one,
+// so each parent is asked once: a chain of n bones costs n parent steps, not
+// n squared over two.
+struct BoneDepthCache
+{
+    std::unordered_map<ToolBoneEntry *, int32> Depths;
+    std::vector<ToolBoneEntry *> Unknown; // the bones of one walk up, deepest first
+};
+
+int32 CachedBoneDepth(MayaExportContext *Context, BoneDepthCache &Cache, ToolBoneEntry *Bone)
+{
+    Cache.Unknown.clear();
+    int32 Depth = -1;
+    for (ToolBoneEntry *At = Bone; At; At = GetParentBone(Context, At))
+    {
+        auto Known = Cache.Depths.find(At);
+        if (Known != Cache.Depths.end())
+        {
+            Depth = Known->second;
+            break;
+        }
+        Cache.Unknown.push_back(At);
+    }
+    for (auto Below = Cache.Unknown.rbegin(); Below != Cache.Unknown.rend(); ++Below)
+    {
+        Cache.Depths[*Below] = ++Depth;
+    }
+    return Depth;
+}
+
+} // namespace
+
 ToolBoneEntry *FindShallowestBoneEntry(MayaExportContext *Context, ToolNode *Node)
 {
     ToolBoneEntry *Best = nullptr;
     int32 BestDepth = 0x10000;
+    BoneDepthCache Depths;
     ToolEntryIterator Bones;
     for (NodeBoneEntries(&Bones, Node); CurrentBoneEntry(&Bones); NextBoneEntry(&Bones))
     {
-        int32 Depth = GetBoneDepth(Context, CurrentBoneEntry(&Bones));
+        int32 Depth = CachedBoneDepth(Context, Depths, CurrentBoneEntry(&Bones));
         if (Depth <= BestDepth)
         {
             Best = CurrentBoneEntry(&Bones);

@@ -4,7 +4,7 @@
 // A test fixture on the stand-in Maya host: every test starts from a new
 // scene and collects the script output instead of printing it.
 
-#include "standin/maya/maya_host.h"
+#include "standin/maya/host/maya_host.h"
 #include "tests/support/scratch_directory.h"
 
 #include <maya/MDagPath.h>

@@ -4,7 +4,7 @@
 
 #include "export/maya/tessom_maya_data_attachment.h"
 
-#include "standin/maya/maya_host.h"
+#include "standin/maya/host/maya_host.h"
 
 #include <maya/MArgList.h>
 

@@ -1,6 +1,6 @@
 // The stand-in host program (batch mode).
 
-#include "standin/maya/maya_host.h"
+#include "standin/maya/host/maya_host.h"
 
 int main(int ArgumentCount, char **Arguments)
 {

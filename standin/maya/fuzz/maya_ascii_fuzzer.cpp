@@ -2,8 +2,8 @@
 // sanitizers it checks that whatever scene a file leaves behind writes back
 // as a file that reads again.
 
-#include "standin/maya/maya_ascii.h"
-#include "standin/maya/maya_host.h"
+#include "standin/maya/files/maya_ascii.h"
+#include "standin/maya/host/maya_host.h"
 
 #include <cstdlib>
 #include <sstream>

@@ -1,0 +1,560 @@
+// Plug paths, the value tree of each node, evaluation through connections
+// and compute functions, connections themselves, and plug names in text.
+
+#include "standin/maya/host/maya_host_state.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace
+{
+// Evaluation follows connections; a cycle ends here instead of recursing on.
+const int MaximumEvaluationDepth = 64;
+
+bool StepMatches(const MPlug::Step &A, const MPlug::Step &B)
+{
+    return A.Attribute == B.Attribute && (!A.Attribute->Array || A.Index == B.Index);
+}
+
+bool IsPrefix(const MayaSteps &Prefix, const MayaSteps &Steps)
+{
+    if (Prefix.size() > Steps.size())
+        return false;
+    for (size_t Index = 0; Index < Prefix.size(); ++Index)
+        if (!StepMatches(Prefix[Index], Steps[Index]))
+            return false;
+    return true;
+}
+
+// The value that holds the last step's elements (for an array step) or the
+// last step's value.
+MayaPlugValue *WalkValues(MayaNode *Node, const MayaSteps &Steps, bool Create, bool IntoLastElement)
+{
+    MayaPlugValue *Value = nullptr;
+    for (size_t Index = 0; Index < Steps.size(); ++Index)
+    {
+        const MPlug::Step &Step = Steps[Index];
+        if (Index == 0)
+        {
+            auto Found = Node->Values.find(Step.Attribute);
+            if (Found == Node->Values.end() && !Create)
+                return nullptr;
+            Value = &Node->Values[Step.Attribute];
+        }
+        else
+        {
+            auto Found = Value->Children.find(Step.Attribute);
+            if (Found == Value->Children.end() && !Create)
+                return nullptr;
+            Value = &Value->Children[Step.Attribute];
+        }
+        bool Last = Index + 1 == Steps.size();
+        if (Step.Attribute->Array && (!Last || IntoLastElement))
+        {
+            if (Step.Index < 0)
+                return nullptr;
+            auto Found = Value->Elements.find(Step.Index);
+            if (Found == Value->Elements.end() && !Create)
+                return nullptr;
+            Value = &Value->Elements[Step.Index];
+        }
+    }
+    return Value;
+}
+
+// Maps the part of Steps below a connected prefix onto the connection's
+// source, child by child position (a.t feeding b.jo gives a.tx for b.jox).
+bool MapOntoSource(const MayaConnection &Connection, const MayaSteps &Steps, size_t Matched, MayaSteps &Mapped)
+{
+    Mapped = Connection.Source.Steps;
+    for (size_t Index = Matched; Index < Steps.size(); ++Index)
+    {
+        const MayaAttribute *Child = Steps[Index].Attribute;
+        const MayaAttribute *Parent = Child->Parent;
+        MayaAttribute *SourceParent = Mapped.back().Attribute;
+        if (!Parent)
+            return false;
+        size_t Position = std::find(Parent->Children.begin(), Parent->Children.end(), Child) - Parent->Children.begin();
+        if (Position >= SourceParent->Children.size())
+            return false;
+        Mapped.push_back({SourceParent->Children[Position], Steps[Index].Index});
+    }
+    return true;
+}
+
+bool ReadValue(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugValue &Value, int Depth)
+{
+    if (!Node || !Node->Alive || Steps.empty() || !StepsResolved(Steps) || Depth > MaximumEvaluationDepth)
+        return false;
+    size_t Matched = 0;
+    if (MayaConnection *Incoming = IncomingConnection(Node, Steps, &Matched))
+    {
+        MayaSteps Mapped;
+        return MapOntoSource(*Incoming, Steps, Matched, Mapped) &&
+               ReadValue(Incoming->Source.Node, Mapped, Time, Value, Depth + 1);
+    }
+    MayaAttribute *Attribute = Steps.back().Attribute;
+    if (Attribute->Compute)
+        return Attribute->Compute(Node, Steps, Time, Value);
+    if (Attribute->AttributeKind == AttributeMessage)
+        return false;
+    if (!Attribute->Children.empty())
+    {
+        for (MayaAttribute *Child : Attribute->Children)
+        {
+            if (Child->Array)
+                continue;
+            MayaSteps ChildSteps(Steps);
+            ChildSteps.push_back({Child, -1});
+            if (!ReadValue(Node, ChildSteps, Time, Value.Children[Child], Depth + 1))
+                return false;
+        }
+        return true;
+    }
+    const MayaPlugValue *Stored = WalkValues(Node, Steps, false, true);
+    if (Stored && Stored->IsSet)
+    {
+        Value.Number = Stored->Number;
+        Value.Text = Stored->Text;
+        Value.Data = Stored->Data;
+    }
+    else
+    {
+        Value.Number = Attribute->Default;
+        Value.Text = Attribute->DefaultText;
+        Value.Data = MObject();
+    }
+    Value.IsSet = true;
+    return true;
+}
+
+double Clamp(double Value, double Low, double High)
+{
+    return std::isnan(Value) ? 0 : Value < Low ? Low : Value > High ? High : Value;
+}
+
+// Integer attributes keep whole numbers, float ones float precision.
+double NormaliseNumber(const MayaAttribute *Attribute, double Value)
+{
+    if (Attribute->AttributeKind == AttributeEnum)
+        return std::trunc(Clamp(Value, SHRT_MIN, SHRT_MAX));
+    if (Attribute->AttributeKind == AttributeUnit)
+        return Attribute->SinglePrecision ? (double)(float)Value : Value;
+    switch (Attribute->NumericType)
+    {
+    case MFnNumericData::kBoolean:
+        return Value != 0 ? 1 : 0;
+    case MFnNumericData::kByte:
+        return std::trunc(Clamp(Value, 0, 255));
+    case MFnNumericData::kChar:
+        return std::trunc(Clamp(Value, -128, 127));
+    case MFnNumericData::kShort:
+        return std::trunc(Clamp(Value, SHRT_MIN, SHRT_MAX));
+    case MFnNumericData::kLong:
+        return std::trunc(Clamp(Value, INT_MIN, INT_MAX));
+    case MFnNumericData::kFloat:
+        return (double)(float)Value;
+    default:
+        return Value;
+    }
+}
+
+MayaPlugValue *WritableLeaf(MayaNode *Node, const MayaSteps &Steps)
+{
+    if (!Node || !Node->Alive || Steps.empty() || !StepsResolved(Steps) || !Steps.back().Attribute->Writable)
+        return nullptr;
+    return WalkValues(Node, Steps, true, true);
+}
+
+bool HasEnd(const MayaConnection &Connection, const MayaPlugRef &End, bool AsSource)
+{
+    const MayaPlugRef &Candidate = AsSource ? Connection.Source : Connection.Destination;
+    return Candidate.Node == End.Node && StepsEqual(Candidate.Steps, End.Steps);
+}
+
+enum ValueClass
+{
+    ClassNumber,
+    ClassMessage,
+    ClassMatrix,
+    ClassTyped,
+    ClassCompound
+};
+
+ValueClass ClassOf(const MayaAttribute *Attribute)
+{
+    if (IsLeafNumber(Attribute))
+        return ClassNumber;
+    if (Attribute->AttributeKind == AttributeMessage)
+        return ClassMessage;
+    if (Attribute->AttributeKind == AttributeMatrix ||
+        (Attribute->AttributeKind == AttributeTyped && Attribute->DataType == MFnData::kMatrix))
+        return ClassMatrix;
+    if (Attribute->AttributeKind == AttributeTyped)
+        return ClassTyped;
+    return ClassCompound;
+}
+
+bool Compatible(const MayaAttribute *Source, const MayaAttribute *Destination)
+{
+    ValueClass Class = ClassOf(Source);
+    if (Class != ClassOf(Destination))
+        return false;
+    if (Class == ClassTyped)
+        return Source->DataType == Destination->DataType && Source->PluginTypeId == Destination->PluginTypeId;
+    if (Class != ClassCompound)
+        return true;
+    if (Source->Children.size() != Destination->Children.size())
+        return false;
+    for (size_t Index = 0; Index < Source->Children.size(); ++Index)
+        if (Source->Children[Index]->Array != Destination->Children[Index]->Array ||
+            !Compatible(Source->Children[Index], Destination->Children[Index]))
+            return false;
+    return true;
+}
+
+void Unregister(MayaConnection *Connection)
+{
+    for (MayaNode *Node : {Connection->Source.Node, Connection->Destination.Node})
+        Node->Connections.erase(std::remove(Node->Connections.begin(), Node->Connections.end(), Connection),
+                                Node->Connections.end());
+    auto &All = Scene().Connections;
+    All.erase(std::remove_if(All.begin(), All.end(),
+                             [Connection](const std::unique_ptr<MayaConnection> &Each)
+                             { return Each.get() == Connection; }),
+              All.end());
+}
+
+bool ParseIndex(const std::string &Text, long long &Index)
+{
+    if (Text.empty() || Text.size() > 10)
+        return false;
+    for (char Character : Text)
+        if (Character < '0' || Character > '9')
+            return false;
+    Index = std::stoll(Text);
+    return Index <= 0xFFFFFFFFll;
+}
+
+MayaAttribute *FindChild(const MayaAttribute *Parent, const std::string &Name)
+{
+    for (MayaAttribute *Child : Parent->Children)
+        if (Child->LongName == Name || Child->ShortName == Name)
+            return Child;
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- Steps -------------------------------------------------------------
+
+MayaSteps StepsForAttribute(MayaAttribute *Attribute)
+{
+    MayaSteps Steps;
+    for (MayaAttribute *Each = Attribute; Each; Each = Each->Parent)
+        Steps.push_back({Each, -1});
+    std::reverse(Steps.begin(), Steps.end());
+    return Steps;
+}
+
+bool StepsResolved(const MayaSteps &Steps)
+{
+    for (const MPlug::Step &Step : Steps)
+        if (Step.Attribute->Array && Step.Index < 0)
+            return false;
+    return true;
+}
+
+bool StepsEqual(const MayaSteps &A, const MayaSteps &B)
+{
+    return A.size() == B.size() && IsPrefix(A, B);
+}
+
+std::string StepsName(const MayaSteps &Steps, bool LongNames, bool Condensed)
+{
+    std::vector<std::string> Parts;
+    for (size_t Index = 0; Index < Steps.size(); ++Index)
+    {
+        const MayaAttribute *Attribute = Steps[Index].Attribute;
+        std::string Text = LongNames ? Attribute->LongName : Attribute->ShortName;
+        if (Attribute->Array)
+            Text += "[" + std::to_string(Steps[Index].Index) + "]";
+        if (Condensed && Index > 0 && !Steps[Index - 1].Attribute->Array)
+            Parts.back() = Text;
+        else
+            Parts.push_back(Text);
+    }
+    std::string Name;
+    for (size_t Index = 0; Index < Parts.size(); ++Index)
+        Name += (Index ? "." : "") + Parts[Index];
+    return Name;
+}
+
+// ---- Values ------------------------------------------------------------
+
+MayaPlugValue *StoredValue(MayaNode *Node, const MayaSteps &Steps, bool Create)
+{
+    return Node ? WalkValues(Node, Steps, Create, true) : nullptr;
+}
+
+bool ReadPlugValue(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugValue &Value)
+{
+    return ReadValue(Node, Steps, Time, Value, 0);
+}
+
+double ReadPlugNumber(MayaNode *Node, MayaAttribute *Attribute, double Time)
+{
+    MayaPlugValue Value;
+    return Attribute && ReadPlugValue(Node, StepsForAttribute(Attribute), Time, Value) ? Value.Number : 0;
+}
+
+double ReadChildNumber(MayaNode *Node, MayaAttribute *Compound, unsigned Child, double Time)
+{
+    return Compound && Child < Compound->Children.size() ? ReadPlugNumber(Node, Compound->Children[Child], Time) : 0;
+}
+
+MStatus WriteLeafNumber(MayaNode *Node, const MayaSteps &Steps, double Value)
+{
+    if (Steps.empty() || !IsLeafNumber(Steps.back().Attribute) || !std::isfinite(Value))
+        return MS::kInvalidParameter;
+    MayaPlugValue *Leaf = WritableLeaf(Node, Steps);
+    if (!Leaf)
+        return MS::kInvalidParameter;
+    Leaf->Number = NormaliseNumber(Steps.back().Attribute, Value);
+    Leaf->IsSet = true;
+    return MS::kSuccess;
+}
+
+MStatus WriteLeafText(MayaNode *Node, const MayaSteps &Steps, const std::string &Text)
+{
+    if (Steps.empty() || Steps.back().Attribute->AttributeKind != AttributeTyped ||
+        Steps.back().Attribute->DataType != MFnData::kString)
+        return MS::kInvalidParameter;
+    MayaPlugValue *Leaf = WritableLeaf(Node, Steps);
+    if (!Leaf)
+        return MS::kInvalidParameter;
+    Leaf->Text = Text;
+    Leaf->IsSet = true;
+    return MS::kSuccess;
+}
+
+MStatus WriteLeafData(MayaNode *Node, const MayaSteps &Steps, const MObject &Data)
+{
+    if (Steps.empty())
+        return MS::kInvalidParameter;
+    MayaAttribute *Attribute = Steps.back().Attribute;
+    MayaDataRecord *Record = RecordAs<MayaDataRecord>(Data, MFn::kData);
+    if (IsNumericCompound(Attribute))
+    {
+        if (!Record || Record->Kind != MFn::kNumericData ||
+            ComponentCount(Record->NumericType) != Attribute->Children.size())
+            return MS::kInvalidParameter;
+        for (size_t Index = 0; Index < Attribute->Children.size(); ++Index)
+        {
+            MayaSteps ChildSteps(Steps);
+            ChildSteps.push_back({Attribute->Children[Index], -1});
+            MStatus Status = WriteLeafNumber(Node, ChildSteps, Record->Numbers[Index]);
+            if (!Status)
+                return Status;
+        }
+        return MS::kSuccess;
+    }
+    if (Attribute->AttributeKind == AttributeTyped && Attribute->DataType == MFnData::kString)
+        return Record && Record->Kind == MFn::kStringData ? WriteLeafText(Node, Steps, Record->Text)
+                                                          : MStatus(MS::kInvalidParameter);
+    bool MatrixPlug = Attribute->AttributeKind == AttributeMatrix ||
+                      (Attribute->AttributeKind == AttributeTyped && Attribute->DataType == MFnData::kMatrix);
+    MObject Stored;
+    if (MatrixPlug)
+    {
+        if (!Record || Record->Kind != MFn::kMatrixData)
+            return MS::kInvalidParameter;
+        Stored = NewMatrixData(Record->Matrix);
+    }
+    else if (Attribute->AttributeKind == AttributeTyped && Attribute->DataType == MFnData::kPlugin)
+    {
+        if (Record && (Record->Kind != MFn::kPluginData || !Record->PluginType ||
+                       Record->PluginType->Id != Attribute->PluginTypeId))
+            return MS::kInvalidParameter;
+        if (Record)
+        {
+            Stored = NewPluginData(Attribute->PluginTypeId, Record->Plugin);
+            if (Stored.isNull())
+                return MS::kFailure;
+        }
+    }
+    else if (Attribute->AttributeKind == AttributeTyped)
+    {
+        if (Record && Record->Kind != MFn::kMeshData)
+            return MS::kInvalidParameter;
+        Stored = Data;
+    }
+    else
+        return MS::kInvalidParameter;
+    MayaPlugValue *Leaf = WritableLeaf(Node, Steps);
+    if (!Leaf)
+        return MS::kInvalidParameter;
+    Leaf->Data = Stored;
+    Leaf->IsSet = true;
+    return MS::kSuccess;
+}
+
+std::vector<long long> ExistingElementIndices(MayaNode *Node, const MayaSteps &ArraySteps)
+{
+    std::vector<long long> Indices;
+    if (!Node || ArraySteps.empty() || !ArraySteps.back().Attribute->Array)
+        return Indices;
+    if (const MayaPlugValue *Holder = WalkValues(Node, ArraySteps, false, false))
+        for (const auto &Element : Holder->Elements)
+            Indices.push_back(Element.first);
+    MayaSteps Prefix(ArraySteps.begin(), ArraySteps.end() - 1);
+    const MayaAttribute *ArrayAttribute = ArraySteps.back().Attribute;
+    for (const MayaConnection *Connection : Node->Connections)
+        for (const MayaPlugRef *End : {&Connection->Source, &Connection->Destination})
+            if (End->Node == Node && End->Steps.size() >= ArraySteps.size() && IsPrefix(Prefix, End->Steps) &&
+                End->Steps[Prefix.size()].Attribute == ArrayAttribute)
+                Indices.push_back(End->Steps[Prefix.size()].Index);
+    if (ArrayAttribute->ComputedIndices)
+    {
+        std::vector<long long> Computed = ArrayAttribute->ComputedIndices(Node);
+        Indices.insert(Indices.end(), Computed.begin(), Computed.end());
+    }
+    std::sort(Indices.begin(), Indices.end());
+    Indices.erase(std::unique(Indices.begin(), Indices.end()), Indices.end());
+    return Indices;
+}
+
+// ---- Connections -------------------------------------------------------
+
+MayaConnection *IncomingConnection(MayaNode *Node, const MayaSteps &Steps, size_t *MatchedLength)
+{
+    MayaConnection *Best = nullptr;
+    for (MayaConnection *Connection : Node->Connections)
+        if (Connection->Destination.Node == Node && IsPrefix(Connection->Destination.Steps, Steps) &&
+            (!Best || Connection->Destination.Steps.size() > Best->Destination.Steps.size()))
+            Best = Connection;
+    if (Best && MatchedLength)
+        *MatchedLength = Best->Destination.Steps.size();
+    return Best;
+}
+
+MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, bool Force, std::string *Error)
+{
+    if (!Source.Node || !Destination.Node || !Source.Node->Alive || !Destination.Node->Alive ||
+        Source.Steps.empty() || Destination.Steps.empty())
+        return InvalidParameter(Error, "invalid plug");
+    if (!StepsResolved(Source.Steps) || !StepsResolved(Destination.Steps))
+        return InvalidParameter(Error, "an array plug needs an element index");
+    const MayaAttribute *From = Source.Steps.back().Attribute, *To = Destination.Steps.back().Attribute;
+    if (Source.Node == Destination.Node && StepsEqual(Source.Steps, Destination.Steps))
+        return InvalidParameter(Error, "a plug cannot be connected to itself");
+    if (!From->Connectable || !To->Connectable || !From->Readable || !To->Writable || To->Compute)
+        return InvalidParameter(Error, "the plugs cannot be connected");
+    if (!Compatible(From, To))
+        return InvalidParameter(Error, "the plugs' types do not match");
+    for (MayaConnection *Existing : std::vector<MayaConnection *>(Destination.Node->Connections))
+        if (HasEnd(*Existing, Destination, false))
+        {
+            if (HasEnd(*Existing, Source, true))
+                return InvalidParameter(Error, "the plugs are already connected");
+            if (!Force)
+                return InvalidParameter(Error, "the destination already has an incoming connection");
+            Unregister(Existing);
+        }
+    auto Connection = std::make_unique<MayaConnection>();
+    Connection->Source = Source;
+    Connection->Destination = Destination;
+    Source.Node->Connections.push_back(Connection.get());
+    if (Destination.Node != Source.Node)
+        Destination.Node->Connections.push_back(Connection.get());
+    Scene().Connections.push_back(std::move(Connection));
+    return MS::kSuccess;
+}
+
+MStatus DisconnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, std::string *Error)
+{
+    if (!Destination.Node)
+        return InvalidParameter(Error, "invalid plug");
+    for (MayaConnection *Existing : Destination.Node->Connections)
+        if (HasEnd(*Existing, Destination, false) && HasEnd(*Existing, Source, true))
+        {
+            Unregister(Existing);
+            return MS::kSuccess;
+        }
+    return InvalidParameter(Error, "the plugs are not connected");
+}
+
+// ---- Plug names --------------------------------------------------------
+
+MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool AllowRange, MayaPlugAddress &Address,
+                      std::string *Error)
+{
+    Address = MayaPlugAddress();
+    size_t Dot = Text.find('.');
+    if (Dot == std::string::npos || Dot + 1 >= Text.size())
+        return InvalidParameter(Error, "'" + Text + "' is not a plug (node.attribute)");
+    std::string NodePart = Text.substr(0, Dot);
+    if (NodePart.empty())
+    {
+        if (!RelativeNode || !RelativeNode->Alive)
+            return InvalidParameter(Error, "no current node for the relative plug '" + Text + "'");
+        Address.Node = RelativeNode;
+    }
+    else
+    {
+        MayaNamedObject Object;
+        if (!ResolveObjectName(NodePart, Object, Error))
+            return MS::kInvalidParameter;
+        Address.Node = LiveNodeOf(Object.Node);
+    }
+    std::string Rest = Text.substr(Dot + 1);
+    MayaAttribute *Previous = nullptr;
+    size_t Start = 0;
+    while (Start <= Rest.size())
+    {
+        size_t End = Rest.find('.', Start);
+        if (End == std::string::npos)
+            End = Rest.size();
+        std::string Component = Rest.substr(Start, End - Start);
+        bool LastComponent = End == Rest.size();
+        std::string Name = Component, IndexText;
+        size_t Bracket = Component.find('[');
+        if (Bracket != std::string::npos)
+        {
+            if (Component.back() != ']')
+                return InvalidParameter(Error, "bad element index in '" + Text + "'");
+            Name = Component.substr(0, Bracket);
+            IndexText = Component.substr(Bracket + 1, Component.size() - Bracket - 2);
+        }
+        MayaAttribute *Attribute = Previous ? FindChild(Previous, Name) : FindNodeAttribute(Address.Node, Name);
+        if (!Attribute)
+            return InvalidParameter(Error, "no attribute '" + Name + "' on '" + Address.Node->Name + "'");
+        if (!Previous)
+            Address.Steps = StepsForAttribute(Attribute);
+        else
+            Address.Steps.push_back({Attribute, -1});
+        if (Bracket != std::string::npos)
+        {
+            if (!Attribute->Array)
+                return InvalidParameter(Error, "'" + Name + "' is not an array attribute");
+            size_t Colon = IndexText.find(':');
+            long long First = 0, Last = 0;
+            if (Colon != std::string::npos && AllowRange && LastComponent)
+            {
+                if (!ParseIndex(IndexText.substr(0, Colon), First) || !ParseIndex(IndexText.substr(Colon + 1), Last) ||
+                    Last < First)
+                    return InvalidParameter(Error, "bad element range in '" + Text + "'");
+                Address.HasRange = true;
+                Address.RangeFirst = First;
+                Address.RangeLast = Last;
+            }
+            else if (!ParseIndex(IndexText, First))
+                return InvalidParameter(Error, "bad element index in '" + Text + "'");
+            Address.Steps.back().Index = First;
+        }
+        Previous = Attribute;
+        Start = End + 1;
+    }
+    return MS::kSuccess;
+}

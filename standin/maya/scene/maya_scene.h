@@ -1,0 +1,356 @@
+#ifndef STANDIN_MAYA_SCENE_H
+#define STANDIN_MAYA_SCENE_H
+
+// The stand-in host's own model behind the SDK classes: reference-counted
+// records of nodes, attributes and data values, node types with their static
+// attribute schemas, per-node value trees, connections in creation order and
+// the DAG. Only the host's own sources include this header.
+
+#include <maya/MAngle.h>
+#include <maya/MDagPath.h>
+#include <maya/MDistance.h>
+#include <maya/MFn.h>
+#include <maya/MFnData.h>
+#include <maya/MFnNumericData.h>
+#include <maya/MMatrix.h>
+#include <maya/MObject.h>
+#include <maya/MPlug.h>
+#include <maya/MSelectionList.h>
+#include <maya/MStatus.h>
+#include <maya/MTime.h>
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class MPxData;
+
+// ---- Results -----------------------------------------------------------
+
+// Hand a result to a caller's optional status: kSuccess or
+// kInvalidParameter, or the given status. Only a bool goes to SetStatus (a
+// status code there would silently read as a bool).
+void SetStatus(MStatus *ReturnStatus, bool Success);
+template <typename T> void SetStatus(MStatus *ReturnStatus, T) = delete;
+void ReportStatus(MStatus *ReturnStatus, MStatus Status);
+// kInvalidParameter, with Text in the caller's optional error text.
+MStatus InvalidParameter(std::string *Error, const std::string &Text);
+
+// ---- Records -----------------------------------------------------------
+
+// Every host object an MObject can name. RefCount counts the MObjects and
+// the owning containers that hold the record; the last release deletes it.
+struct MayaObjectRecord
+{
+    explicit MayaObjectRecord(MFn::Type Kind) : Kind(Kind) {}
+    virtual ~MayaObjectRecord() {}
+    int RefCount = 0;
+    MFn::Type Kind;
+};
+
+void RetainRecord(MayaObjectRecord *Record);
+void ReleaseRecord(MayaObjectRecord *Record);
+bool KindIsA(MFn::Type Kind, MFn::Type Base);
+const char *KindName(MFn::Type Kind);
+
+template <typename T> T *RecordAs(const MObject &Object, MFn::Type Base)
+{
+    MayaObjectRecord *Record = Object.record();
+    return Record && KindIsA(Record->Kind, Base) ? static_cast<T *>(Record) : nullptr;
+}
+
+// ---- Attributes --------------------------------------------------------
+
+enum MayaAttributeKind
+{
+    AttributeNumeric,
+    AttributeUnit,
+    AttributeTyped,
+    AttributeEnum,
+    AttributeCompound,
+    AttributeMessage,
+    AttributeMatrix
+};
+
+enum MayaUnitKind
+{
+    UnitNone,
+    UnitDistance,
+    UnitAngle,
+    UnitTime
+};
+
+struct MayaNode;
+struct MayaPlugValue;
+
+typedef std::vector<MPlug::Step> MayaSteps;
+
+// Gives the value of an output attribute at a time (in seconds).
+typedef bool MayaComputeFunction(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugValue &Value);
+// Gives the element indices that a computed array attribute has.
+typedef std::vector<long long> MayaComputedIndicesFunction(MayaNode *Node);
+
+struct MayaAttribute : MayaObjectRecord
+{
+    explicit MayaAttribute(MFn::Type Kind) : MayaObjectRecord(Kind) {}
+    ~MayaAttribute() override;
+
+    std::string LongName, ShortName;
+    MayaAttributeKind AttributeKind = AttributeNumeric;
+    // Numeric leaves and numeric compounds (k2Double ...).
+    MFnNumericData::Type NumericType = MFnNumericData::kInvalid;
+    MayaUnitKind Unit = UnitNone;
+    bool SinglePrecision = false;
+    MFnData::Type DataType = MFnData::kInvalid;
+    unsigned PluginTypeId = 0;
+    // Defaults in internal units.
+    double Default = 0;
+    std::string DefaultText;
+    std::vector<std::pair<std::string, int>> EnumFields;
+    std::vector<MayaAttribute *> Children;  // retained
+    MayaAttribute *Parent = nullptr;
+    bool Array = false, Hidden = false, Keyable = false, Connectable = true;
+    bool Readable = true, Writable = true, Storable = true;
+    bool Dynamic = false;
+    // Set once the attribute belongs to a node type or a node.
+    bool Owned = false;
+    MayaComputeFunction *Compute = nullptr;
+    MayaComputedIndicesFunction *ComputedIndices = nullptr;
+};
+
+// Compound attributes nest at most this deep (a bound for files).
+const unsigned MaximumAttributeDepth = 64;
+
+bool IsNumericCompound(const MayaAttribute *Attribute);
+bool IsLeafNumber(const MayaAttribute *Attribute);
+// Leaf count of one value of the attribute (1 for leaves, the sum of the
+// children's for compounds, 16 for matrices).
+unsigned AttributeLeafCount(const MayaAttribute *Attribute);
+// The attribute and its descendants, parent first.
+void FlattenAttribute(MayaAttribute *Attribute, std::vector<MayaAttribute *> &Out);
+MFnNumericData::Type ComponentType(MFnNumericData::Type CompoundType);
+unsigned ComponentCount(MFnNumericData::Type Type);
+
+// ---- Node types --------------------------------------------------------
+
+struct MayaNodeType
+{
+    std::string Name;
+    MFn::Type Kind = MFn::kDependencyNode;
+    const MayaNodeType *Parent = nullptr;
+    bool Dag = false, Shape = false, Abstract = false;
+    // Flattened, inherited attributes first.
+    std::vector<MayaAttribute *> Attributes;
+    std::unordered_map<std::string, MayaAttribute *> ByName;
+};
+
+const MayaNodeType *FindNodeType(const std::string &Name);
+// Declares a type below a parent type (null for the root type); its own
+// attributes follow with AddTypeAttribute.
+MayaNodeType *DeclareNodeType(const char *Name, MFn::Type Kind, const char *ParentName, bool Dag = false,
+                              bool Shape = false, bool Abstract = false);
+MayaAttribute *AddTypeAttribute(MayaNodeType *Type, const MObject &Attribute);
+// A compound attribute with the given children, an array attribute when
+// Array; for the attribute schemas of node types.
+MObject NewCompoundAttribute(const char *LongName, const char *ShortName, std::initializer_list<MObject> Children,
+                             bool Array = false);
+
+// ---- Values and nodes --------------------------------------------------
+
+// One attribute's value on one node: a leaf number (internal units), a
+// text, a data object, array elements and compound children. IsSet marks
+// values that were written (the rest read as defaults).
+struct MayaPlugValue
+{
+    bool IsSet = false;
+    double Number = 0;
+    std::string Text;
+    MObject Data;
+    std::map<long long, MayaPlugValue> Elements;
+    std::map<const MayaAttribute *, MayaPlugValue> Children;
+};
+
+struct MayaConnection;
+
+struct MayaNode : MayaObjectRecord
+{
+    MayaNode(const MayaNodeType *Type) : MayaObjectRecord(Type->Kind), Type(Type) {}
+    ~MayaNode() override;
+
+    const MayaNodeType *Type;
+    std::string Name;
+    bool Alive = true;
+    bool Default = false;
+    std::vector<MayaAttribute *> DynamicAttributes;  // flattened, retained
+    std::map<const MayaAttribute *, MayaPlugValue> Values;
+    std::vector<MayaNode *> Parents, Children;
+    std::vector<MayaConnection *> Connections;  // creation order
+};
+
+MayaNode *NodeOf(const MObject &Object);
+MayaNode *LiveNodeOf(const MObject &Object);
+// Static and dynamic attributes in node order.
+std::vector<MayaAttribute *> NodeAttributes(const MayaNode *Node);
+// Whether the attribute is one of the node's, static or dynamic.
+bool NodeHasAttribute(const MayaNode *Node, const MayaAttribute *Attribute);
+MayaAttribute *FindNodeAttribute(const MayaNode *Node, const std::string &Name);
+
+struct MayaPlugRef
+{
+    MayaNode *Node = nullptr;
+    MayaSteps Steps;
+};
+
+struct MayaConnection
+{
+    MayaPlugRef Source, Destination;
+};
+
+// ---- Scene -------------------------------------------------------------
+
+// Bounds that keep degenerate scenes (from untrusted files) tractable: no
+// DAG path is deeper than this, and a walk over all paths (instances
+// multiply them) stops after the second number of paths.
+const size_t MaximumDagDepth = 1024;
+const size_t MaximumDagPaths = 65536;
+
+struct MayaScene
+{
+    MayaNode *World = nullptr;
+    std::vector<MayaNode *> Nodes;  // creation order, retained; world excluded
+    std::vector<std::unique_ptr<MayaConnection>> Connections;
+    std::unordered_map<std::string, std::vector<MayaNode *>> NodesByName;
+    MSelectionList Selection;
+    double CurrentTime = 0;  // seconds
+    double MinTime = 0, MaxTime = 0, StartTime = 0, EndTime = 0;
+    MDistance::Unit LinearUnit = MDistance::kCentimeters;
+    MAngle::Unit AngleUnit = MAngle::kDegrees;
+    MTime::Unit TimeUnit = MTime::kFilm;
+    bool ZUp = false;
+    std::string FileName;
+    std::vector<std::pair<std::string, std::string>> FileInfo;
+};
+
+MayaScene &Scene();
+// Destroys every node and connection and makes the new scene's default
+// nodes, units (centimetre, degree, film), playback range (1 to 24) and time.
+void ResetScene();
+
+// Creates a node; Parent (DAG types only) null means the world. A shape
+// created without a parent gets a new transform. Null with the status set
+// when the type is unknown or abstract, the name invalid or the parent
+// unsuitable.
+MayaNode *CreateNode(const MayaNodeType *Type, const std::string &RequestedName, MayaNode *Parent,
+                     MStatus *ReturnStatus);
+// Names of nodes, attributes, commands and data types: letters, digits and
+// "_", not starting with a digit, at most 255 characters.
+bool IsValidName(const std::string &Name);
+MStatus RenameNode(MayaNode *Node, const std::string &RequestedName);
+// Makes Child a child of Parent (the world when null): moved, or added as a
+// further instance.
+MStatus ParentNode(MayaNode *Child, MayaNode *Parent, bool AddInstance);
+
+// The node a DAG path ends at (the world for an empty path).
+MayaNode *LastNode(const std::vector<MObject> &Nodes);
+// Whether a DAG node is marked as an intermediate object.
+bool IsIntermediate(MayaNode *Node);
+// DAG paths of a node in parent order (its instance order).
+std::vector<MDagPath> AllPathsTo(MayaNode *Node);
+MDagPath FirstPathTo(MayaNode *Node);
+std::string FullPathName(const std::vector<MObject> &Nodes);
+std::string PartialPathName(const std::vector<MObject> &Nodes);
+
+// Resolves an object name (node name, full path, path tail, leading ":"
+// ignored). Fails with an error text when none or several match.
+struct MayaNamedObject
+{
+    MObject Node;
+    MDagPath Path;
+    bool IsDag = false;
+};
+MStatus ResolveObjectName(const std::string &Name, MayaNamedObject &Object, std::string *Error);
+// The text that names a node in scene files and messages: the full path of
+// its first instance for DAG nodes, else its name.
+std::string NodeReferenceName(MayaNode *Node);
+
+// ---- Plugs, values, connections ----------------------------------------
+
+MayaSteps StepsForAttribute(MayaAttribute *Attribute);
+bool StepsResolved(const MayaSteps &Steps);
+bool StepsEqual(const MayaSteps &A, const MayaSteps &B);
+std::string StepsName(const MayaSteps &Steps, bool LongNames, bool Condensed);
+
+// The stored value at a plug, or null (Create makes it).
+MayaPlugValue *StoredValue(MayaNode *Node, const MayaSteps &Steps, bool Create);
+// A plug's value at a time: through its incoming connection, its compute
+// function, its stored value or its default. Leaves fill Number or Text or
+// Data; compounds fill Children. False when the plug cannot be read.
+bool ReadPlugValue(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugValue &Value);
+double ReadPlugNumber(MayaNode *Node, MayaAttribute *Attribute, double Time);
+double ReadChildNumber(MayaNode *Node, MayaAttribute *Compound, unsigned Child, double Time);
+// Stores a value at a plug (creating its elements); fails for unresolved
+// plugs, compounds and plugs that cannot hold the value.
+MStatus WriteLeafNumber(MayaNode *Node, const MayaSteps &Steps, double Value);
+MStatus WriteLeafText(MayaNode *Node, const MayaSteps &Steps, const std::string &Text);
+MStatus WriteLeafData(MayaNode *Node, const MayaSteps &Steps, const MObject &Data);
+std::vector<long long> ExistingElementIndices(MayaNode *Node, const MayaSteps &ArraySteps);
+
+MayaConnection *IncomingConnection(MayaNode *Node, const MayaSteps &Steps, size_t *MatchedLength);
+MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, bool Force, std::string *Error);
+MStatus DisconnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, std::string *Error);
+
+// A plug named in text: "node.attr", "node.parent.child[3]", ".attr"
+// (relative to RelativeNode); the last step may carry a range [a:b].
+struct MayaPlugAddress
+{
+    MayaNode *Node = nullptr;
+    MayaSteps Steps;
+    bool HasRange = false;
+    long long RangeFirst = 0, RangeLast = 0;
+};
+MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool AllowRange, MayaPlugAddress &Address,
+                      std::string *Error);
+
+// Unit names as currentUnit takes them (short or long forms).
+enum MayaUnitFamily
+{
+    LinearUnits,
+    AngleUnits,
+    TimeUnits
+};
+// The unit's enum value, or -1 when the name is unknown.
+int FindUnitByName(MayaUnitFamily Family, const std::string &Name);
+const char *UnitShortName(MayaUnitFamily Family, int Unit);
+const char *UnitLongName(MayaUnitFamily Family, int Unit);
+
+// Unit conversion between the user interface's units and internal ones.
+double UiToInternal(const MayaAttribute *Attribute, double Value);
+double InternalToUi(const MayaAttribute *Attribute, double Value);
+
+// ---- Data values -------------------------------------------------------
+
+struct MayaDataType;
+
+struct MayaDataRecord : MayaObjectRecord
+{
+    explicit MayaDataRecord(MFn::Type Kind) : MayaObjectRecord(Kind) {}
+    ~MayaDataRecord() override;
+    MPxData *Plugin = nullptr;
+    std::shared_ptr<MayaDataType> PluginType;
+    std::string Text;
+    MMatrix Matrix;
+    MFnNumericData::Type NumericType = MFnNumericData::kInvalid;
+    double Numbers[3] = {0, 0, 0};
+};
+
+MObject NewStringData(const std::string &Text);
+MObject NewMatrixData(const MMatrix &Matrix);
+MObject NewNumericData(MFnNumericData::Type Type, const double *Numbers);
+// A new value of a plug-in data type (by its creator), optionally a copy
+// of Source; null when the type is unknown or the creator fails.
+MObject NewPluginData(unsigned TypeId, const MPxData *Source);
+
+#endif
