@@ -28,15 +28,18 @@ ImageFileType ImageFileTypeOf(const char *FileName);
 // WriteDDS or WriteTIF, and WriteTGA for every other name. The pixels are
 // stored in DestLayout (callers pass RGB888PixelLayout or
 // ARGB8888PixelLayout; TIFF always stores 8-bit samples R, G, B and, when
-// DestLayout has alpha, A). An existing file is replaced.
+// DestLayout has alpha, A). An existing file is replaced: the new one is
+// written beside it and moved onto it once whole, so on any failure the file
+// at FileName (or its absence) stays as it was. A symbolic link keeps
+// pointing where it did and its file gets the image.
 //
 // Returns true only when the whole file was written. Errors (origin 43): the
-// file cannot be created ("Unable to write bitmap to \"%s\""); the conversion
-// buffer cannot be allocated ("Unable to allocate %d bytes for bitmap
-// conversion"; the file is left empty); the size is negative, the file would
-// exceed 2 GB, or a TGA exceeds 65535 pixels in either direction ("Unable to
-// write a %d x %d image to \"%s\": ...", no file is created); a failed write
-// is logged by the file writer.
+// file cannot be made, or its target is not a regular file or is read-only
+// ("Unable to write bitmap to \"%s\""); the conversion buffer cannot be
+// allocated ("Unable to allocate %d bytes for bitmap conversion"); the size
+// is negative, the file would exceed 2 GB, or a TGA exceeds 65535 pixels in
+// either direction ("Unable to write a %d x %d image to \"%s\": ..."); a
+// failed write is logged by the file writer.
 bool32 WriteImageFile(const char *FileName, int32 Width, int32 Height, const pixel_layout *SourceLayout,
                       int32 SourceStride, const void *SourcePixels, const pixel_layout *DestLayout);
 

@@ -2,6 +2,7 @@
 
 #include "shared/tessom_image_writer.h"
 
+#include "rt/tessom_file_operations.h"
 #include "rt/tessom_file_writer.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
@@ -63,18 +64,11 @@ bool32 WriteStoredImage(const char *FileName, const ImageFileHeader &Header, int
                         const pixel_layout *SourceLayout, int32 SourceStride, const void *SourcePixels,
                         const pixel_layout *StoredLayout, const StoredImageSize &Size, bool BottomUp)
 {
-    FileWriter *Writer = OpenFileWriter(FileName, true);
-    if (!Writer)
-    {
-        Log(LogError, LogOriginImageWriter, "%s(%d): Unable to write bitmap to \"%s\"", __FILE__, __LINE__, FileName);
-        return false;
-    }
     uint8 *Buffer = (uint8 *)TessomAllocate(Size.ImageBytes);
     if (!Buffer)
     {
         Log(LogError, LogOriginImageWriter, "%s(%d): Unable to allocate %d bytes for bitmap conversion", __FILE__,
             __LINE__, (int32)Size.ImageBytes);
-        CloseFileWriter(Writer);
         return false;
     }
     if (Size.RowBytes != (uint32)(Width * StoredLayout->BytesPerPixel))
@@ -85,9 +79,16 @@ bool32 WriteStoredImage(const char *FileName, const ImageFileHeader &Header, int
     uint8 *FirstRow = BottomUp && Height > 0 ? Buffer + (Height - 1) * RowBytes : Buffer;
     ConvertPixelFormat(Width, Height, SourceLayout, SourceStride, SourcePixels, StoredLayout,
                        BottomUp ? -RowBytes : RowBytes, FirstRow);
+    FileReplacement Replacement;
+    FileWriter *Writer = BeginFileReplacement(&Replacement, FileName, "image");
+    if (!Writer)
+    {
+        Log(LogError, LogOriginImageWriter, "%s(%d): Unable to write bitmap to \"%s\"", __FILE__, __LINE__, FileName);
+        TessomDeallocate(Buffer);
+        return false;
+    }
     bool32 Written =
         FileWriterWrite(Writer, Header.Size, Header.Bytes) && FileWriterWrite(Writer, Size.ImageBytes, Buffer);
     TessomDeallocate(Buffer);
-    bool32 Closed = CloseFileWriter(Writer);
-    return Written && Closed;
+    return EndFileReplacement(&Replacement, Written);
 }

@@ -37,11 +37,14 @@ void PutHeader32(ImageFileHeader *Header, uint32 Offset, uint32 Value);
 
 // Replaces FileName with Header followed by the image converted from
 // SourceLayout to StoredLayout, rows Size.RowBytes apart (padding bytes 0),
-// the caller's first row first or, when BottomUp, last. Logs "Unable to
-// write bitmap to \"%s\"" when the file cannot be opened and "Unable to
-// allocate %d bytes for bitmap conversion" (the file is then left empty);
-// a failed write is logged by the file writer and ends the writing. True
-// only when every byte was written and the file closed.
+// the caller's first row first or, when BottomUp, last. The file is written
+// beside its target and moved onto it once whole (BeginFileReplacement), so
+// a failure leaves what was at FileName as it was. Logs "Unable to allocate
+// %d bytes for bitmap conversion" when the buffer cannot be had and "Unable
+// to write bitmap to \"%s\"" when the file cannot be made (a target that is
+// not a regular file, or is read-only, is refused); a failed write is logged
+// by the file writer. True only when the whole file was written and moved
+// onto its target.
 bool32 WriteStoredImage(const char *FileName, const ImageFileHeader &Header, int32 Width, int32 Height,
                         const pixel_layout *SourceLayout, int32 SourceStride, const void *SourcePixels,
                         const pixel_layout *StoredLayout, const StoredImageSize &Size, bool BottomUp);

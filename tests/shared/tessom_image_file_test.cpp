@@ -2,6 +2,7 @@
 
 #include "rt/tessom_log.h"
 #include "tests/support/allocation_sweep.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/image_readers.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch_directory.h"
@@ -276,31 +277,69 @@ TEST(ImageFiles, SizesTheFormatCannotHoldAreRefusedBeforeAnyFileIsMade)
                                &RGB888PixelLayout));
 }
 
-TEST(ImageFiles, AnUnwritablePathOrAFailedAllocationIsAnErrorAndLeaksNothing)
+TEST(ImageFiles, AnUnwritablePathIsAnErrorNamingIt)
 {
     ScratchDirectory Directory;
     const uint32 Pixels[6] = {1, 2, 3, 4, 5, 6};
     std::string Missing = Directory.File("no such directory/normals.bmp");
-    {
-        LogCapture Log;
-        EXPECT_FALSE(WriteImageFile(Missing.c_str(), 3, 2, &ABGR8888PixelLayout, 12, Pixels, &RGB888PixelLayout));
-        EXPECT_EQ(1, Log.CountContaining(LogError, "Unable to write bitmap to \"" + Missing + "\""));
-    }
+    LogCapture Log;
+    EXPECT_FALSE(WriteImageFile(Missing.c_str(), 3, 2, &ABGR8888PixelLayout, 12, Pixels, &RGB888PixelLayout));
+    EXPECT_EQ(1, Log.CountContaining(LogError, "Unable to write bitmap to \"" + Missing + "\""));
+    EXPECT_TRUE(Directory.Entries().empty());
+    // A target that is not a regular file is refused, not replaced.
+    std::string Folder = Directory.File("folder.tga");
+    ASSERT_EQ(0, mkdir(Folder.c_str(), 0755));
+    EXPECT_FALSE(WriteImageFile(Folder.c_str(), 3, 2, &ABGR8888PixelLayout, 12, Pixels, &RGB888PixelLayout));
+    EXPECT_EQ(1, Log.CountContaining(LogError, "Unable to write bitmap to \"" + Folder + "\""));
+    struct stat Info;
+    EXPECT_TRUE(stat(Folder.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode));
+}
+
+// Every allocation failed in turn, and a disk that fills up: the writer
+// reports failure, frees what it took, and the image that was there before
+// is still there, whole, with no partial file beside it.
+TEST(ImageFiles, AFailedWriteLeavesThePreviousFileAsItWas)
+{
+    const uint32 Pixels[6] = {1, 2, 3, 4, 5, 6};
+    const std::vector<unsigned char> Previous = {'o', 'l', 'd'};
     for (const char *Name : {"a.bmp", "a.tga", "a.dds", "a.tif"})
     {
+        ScratchDirectory Directory;
         std::string Path = Directory.File(Name);
+        WriteWholeFile(Path, Previous);
         int Failures = SweepAllocationFailures(
-            0, [&] { return (bool)WriteImageFile(Path.c_str(), 3, 2, &ABGR8888PixelLayout, 12, Pixels, &RGB888PixelLayout); },
-            [&](int) { EXPECT_TRUE(!FileExists(Path) || ReadWholeFile(Path).empty()) << Name; });
-        EXPECT_GE(Failures, 2) << Name << ": the file writer and the conversion buffer";
+            0,
+            [&] {
+                bool Written =
+                    WriteImageFile(Path.c_str(), 3, 2, &ABGR8888PixelLayout, 12, Pixels, &RGB888PixelLayout);
+                if (Written)
+                {
+                    WriteWholeFile(Path, Previous);
+                }
+                return Written;
+            },
+            [&](int Fail) {
+                EXPECT_EQ(Previous, ReadWholeFile(Path)) << Name << " allocation " << Fail;
+                EXPECT_EQ(1u, Directory.Entries().size()) << Name << " allocation " << Fail;
+            });
+        EXPECT_GE(Failures, 2) << Name << ": the conversion buffer and the file writer";
+        {
+            FileSizeLimit Full(40); // every file here is larger
+            LogCapture Quiet;
+            EXPECT_FALSE(WriteImageFile(Path.c_str(), 3, 2, &ABGR8888PixelLayout, 12, Pixels, &ARGB8888PixelLayout))
+                << Name;
+        }
+        EXPECT_EQ(Previous, ReadWholeFile(Path)) << Name;
+        EXPECT_EQ(1u, Directory.Entries().size()) << Name;
     }
+    ScratchDirectory Directory;
     LogCapture Log;
     AllocationFaults Faults;
-    Faults.FailOnly(1);
+    Faults.FailOnly(0);
     EXPECT_FALSE(WriteImageFile(Directory.File("b.tga").c_str(), 3, 2, &ABGR8888PixelLayout, 12, Pixels,
                                 &RGB888PixelLayout));
     EXPECT_EQ(1, Log.CountContaining(LogError, "Unable to allocate 18 bytes for bitmap conversion"));
-    EXPECT_TRUE(FileExists(Directory.File("b.tga")));
+    EXPECT_FALSE(FileExists(Directory.File("b.tga")));
 }
 
 } // namespace
