@@ -7,6 +7,8 @@
 // wizard:, a plasma and a gradient, each scaled to 1024 x 1024 (5 Mpixels).
 // Every encoder's blocks are decoded by libsquish: the PSNR counter is over
 // R, G, B (and A for DXT5) of all images, Mpixel/s the speed in wall time.
+// Every encoder runs on one thread (Debian's libsquish would otherwise
+// spread its image functions over all processors with OpenMP).
 //
 // Run side by side and repeated, and read the medians:
 //   tessom_s3tc_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
@@ -30,6 +32,7 @@
 #endif
 
 #include <cmath>
+#include <dlfcn.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -258,6 +261,16 @@ void RegisterEncoders()
     }
 }
 
-const int Registered = (RegisterEncoders(), 0);
+// libsquish's OpenMP runtime, when it has one, keeps to the calling thread.
+void KeepPeersOnOneThread()
+{
+    typedef void SetThreadCount(int);
+    if (SetThreadCount *Set = (SetThreadCount *)dlsym(RTLD_DEFAULT, "omp_set_num_threads"))
+    {
+        Set(1);
+    }
+}
+
+const int Registered = (KeepPeersOnOneThread(), RegisterEncoders(), 0);
 
 } // namespace

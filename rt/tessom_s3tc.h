@@ -48,7 +48,9 @@ enum
 // (rt/tessom_texture.h; subformat 2 for the best-alpha encoder): all of them
 // are written, the bytes after the last whole block as zero. Nothing is
 // written for a size S3TCImageSize refuses. Each returns the sum of its
-// blocks' errors (the distances the searches minimise).
+// colour blocks' errors plus, with alpha, the alpha error: explicit alpha's
+// |alpha - 17 x (alpha >> 4)| over the pixels, EncodeAlphaBlock's errors for
+// interpolated alpha.
 //   EncodeS3TCRGB555: EncodeColorBlock per block (DXT1).
 //   EncodeS3TCRGBA5551: EncodeColorBlockWithAlphaBit per block (DXT1).
 //   EncodeS3TCMappedAlpha: explicit 4-bit alpha (alpha >> 4), then
