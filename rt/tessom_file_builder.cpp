@@ -652,7 +652,17 @@ bool32 WriteFileBuilderToPath(FileBuilder *Builder, const char *FileName)
         FreeFileBuilder(Builder);
         return false;
     }
-    bool32 Written = WriteFileBuilderToWriter(Builder, Writer);
+    bool32 Written = false;
+    try
+    {
+        Written = WriteFileBuilderToWriter(Builder, Writer);
+    }
+    catch (...)
+    {
+        // Thrown through the log (by a callback): the partial file still goes.
+        EndFileReplacement(&Replacement, false);
+        throw;
+    }
     return EndFileReplacement(&Replacement, Written);
 }
 

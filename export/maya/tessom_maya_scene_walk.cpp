@@ -1,6 +1,7 @@
 // The scene walk: which Maya nodes become node-graph entries, and how they
 // are gathered into one ToolNode per model.
 
+#include "export/maya/tessom_maya_bones.h"
 #include "export/maya/tessom_maya_export_context.h"
 
 #include "rt/tessom_log.h"
@@ -63,7 +64,7 @@ void CollectDagNode(const SceneWalk &Walk, const MDagPath &Path);
 MPoint GetBonePivot(const MDagPath &Path)
 {
     MFnTransform Transform(Path);
-    return Transform.rotatePivot(MSpace::kWorld) * Path.inclusiveMatrix().inverse();
+    return Transform.rotatePivot(MSpace::kWorld) * InvertBoneMatrix(Path.inclusiveMatrix());
 }
 
 // Records a material entry for the node unless it has one; false when it
@@ -206,12 +207,6 @@ void CollectUpstreamTransforms(const SceneWalk &Walk, const MDagPath &Path)
             CollectDagNode(Walk, Transform);
         }
     }
-}
-
-bool IsExportableAttributeName(const char *Name)
-{
-    return !FindLowercaseSubstring(Name, "[-") && !StringBeginsWithLowercase(Name, "instObjGroups") &&
-           !StringBeginsWithLowercase(Name, "compInstObjGroups");
 }
 
 void CollectDynamicAttribute(const SceneWalk &Walk, ToolBoneEntry *Bone, const MObject &Node,

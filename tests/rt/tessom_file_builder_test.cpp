@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -399,6 +400,32 @@ TEST_F(FileBuilderTest, FullDiskWhileWritingTheFileIsAFailure)
     EXPECT_TRUE(Capture.Contains("The file could not be written"));
     EXPECT_TRUE(TemporaryFilesAreGone());
     EXPECT_TRUE(Output.Entries().empty()) << "neither the file nor its partial file";
+}
+
+// An exception raised through the log while the file is written (by a
+// callback) still takes the partial file away.
+TEST_F(FileBuilderTest, AnExceptionWhileWritingTheFileLeavesNoPartialFile)
+{
+    FileBuilder *Builder = NewBuilder();
+    std::vector<uint8> Piece(30000, 2);
+    AppendSectionData(Builder, 0, 0, (uint32)Piece.size(), Piece.data());
+    LogCallback Before = GetLogCallback();
+    SetLogCallback(LogCallback{[](int32, int32, const char *, void *) { throw std::runtime_error("log"); }, nullptr});
+    bool Thrown = false;
+    {
+        FileSizeLimit Limit(20000);
+        try
+        {
+            WriteFileBuilderToPath(Builder, OutputPath().c_str());
+        }
+        catch (const std::runtime_error &)
+        {
+            Thrown = true;
+        }
+    }
+    SetLogCallback(Before);
+    EXPECT_TRUE(Thrown);
+    EXPECT_TRUE(Output.Entries().empty());
 }
 
 TEST_F(FileBuilderTest, FailedStreamWriteStopsAppendingAndFailsTheWrite)

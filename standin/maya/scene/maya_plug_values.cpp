@@ -164,6 +164,7 @@ MayaPlugValue *WritableLeaf(MayaNode *Node, const MayaSteps &Steps)
 {
     if (!Node || !Node->Alive || Steps.empty() || !StepsResolved(Steps) || !Steps.back().Attribute->Writable)
         return nullptr;
+    MarkSceneChanged();
     return WalkValues(Node, Steps, true, true);
 }
 
@@ -469,6 +470,7 @@ MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, 
     if (Destination.Node != Source.Node)
         Destination.Node->Connections.push_back(Connection.get());
     Scene().Connections.push_back(std::move(Connection));
+    MarkSceneChanged();
     return MS::kSuccess;
 }
 
@@ -480,6 +482,7 @@ MStatus DisconnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destinatio
         if (HasEnd(*Existing, Destination, false) && HasEnd(*Existing, Source, true))
         {
             Unregister(Existing);
+            MarkSceneChanged();
             return MS::kSuccess;
         }
     return InvalidParameter(Error, "the plugs are not connected");

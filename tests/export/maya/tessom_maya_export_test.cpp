@@ -39,7 +39,8 @@ void ExpectFileInformation(const FileInfo *Info, int32 Major, int32 Minor, const
     Expected.ArtToolInfo = &ArtTool;
     Expected.ExporterInfo = &Exporter;
     Expected.FromFileName = FileName;
-    EXPECT_EQ("", CompareObjectTrees(FileInfoType, &Expected, Info));
+    FileInfo Information = FileInformationOf(*Info);
+    EXPECT_EQ("", CompareObjectTrees(FileInfoType, &Expected, &Information));
 }
 
 // Through the plug-in loaded into the host, as Maya's export dialog does it.
