@@ -13,41 +13,42 @@
 namespace
 {
 
-// Gives each included bone its builder index and adds its transforms.
-void AddIncludedBones(MayaExportContext *ToolContext, ToolNode *Node, SkeletonBuilder *Builder)
+// Visits the node's bone entries whose data is included, in list order.
+template <typename Visitor>
+void ForEachIncludedBone(ToolNode *Node, Visitor Visit)
 {
-    int32 Included = 0;
     ToolEntryIterator Iterator;
     for (NodeBoneEntries(&Iterator, Node); CurrentBoneEntry(&Iterator); NextBoneEntry(&Iterator))
     {
         ToolBoneEntry *Bone = CurrentBoneEntry(&Iterator);
-        if (!IsDataIncluded(Bone->SettingsItem))
+        if (IsDataIncluded(Bone->SettingsItem))
         {
-            continue;
+            Visit(Bone);
         }
+    }
+}
+
+// Gives each included bone its builder index and adds its transforms.
+void AddIncludedBones(MayaExportContext *ToolContext, ToolNode *Node, SkeletonBuilder *Builder)
+{
+    int32 Included = 0;
+    ForEachIncludedBone(Node, [&](ToolBoneEntry *Bone) {
         Bone->BoneIndex = Included++;
         Transform Local, World;
         GetToolBoneTransforms(ToolContext, Bone, &Local, &World);
         AddBone(Builder, Local.Position, Local.Orientation, Local.ScaleShear, World.Position, World.Orientation,
                 World.ScaleShear);
-    }
+    });
 }
 
 // A parent left out of the export still carries -1, so its child becomes
 // a root.
 void LinkIncludedBones(MayaExportContext *ToolContext, ToolNode *Node, SkeletonBuilder *Builder)
 {
-    ToolEntryIterator Iterator;
-    for (NodeBoneEntries(&Iterator, Node); CurrentBoneEntry(&Iterator); NextBoneEntry(&Iterator))
-    {
-        ToolBoneEntry *Bone = CurrentBoneEntry(&Iterator);
-        if (!IsDataIncluded(Bone->SettingsItem))
-        {
-            continue;
-        }
+    ForEachIncludedBone(Node, [&](ToolBoneEntry *Bone) {
         ToolBoneEntry *Parent = GetParentBone(ToolContext, Bone);
         SetBoneParent(Builder, Bone->BoneIndex, Parent ? Parent->BoneIndex : -1);
-    }
+    });
 }
 
 template <typename Record>
@@ -85,17 +86,10 @@ void NameWrittenBones(MayaExportContext *ToolContext, ToolNode *Node, skeleton *
                       SceneFileData *Data)
 {
     int32 Added = 0;
-    ToolEntryIterator Iterator;
-    for (NodeBoneEntries(&Iterator, Node); CurrentBoneEntry(&Iterator); NextBoneEntry(&Iterator))
-    {
-        ToolBoneEntry *Bone = CurrentBoneEntry(&Iterator);
-        if (!IsDataIncluded(Bone->SettingsItem))
-        {
-            continue;
-        }
+    ForEachIncludedBone(Node, [&](ToolBoneEntry *Bone) {
         Bone->BoneIndex = WrittenIndex[Added++];
         FillWrittenBone(ToolContext, Bone, &Skeleton->Bones[Bone->BoneIndex], Data);
-    }
+    });
 }
 
 // Lays the builder's skeleton into the arena (freeing the builder in every
