@@ -107,7 +107,8 @@ StoredSlot LocateStored(MayaNode *Node, const MayaSteps &Steps, bool Create, boo
                 Value->Packed->LeafCount = AttributeLeafCount(Step.Attribute);
             }
             size_t Position = 0, Leaf = 0;
-            if (!LeafWithinElement(Steps, Index + 1, Leaf) || !FindElement(*Value->Packed, Step.Index, Create, Position))
+            if (!LeafWithinElement(Steps, Index + 1, Leaf) ||
+                !FindElement(*Value->Packed, Step.Index, Create, Position))
                 return {};
             return {nullptr, Value->Packed.get(), Position * Value->Packed->LeafCount + Leaf};
         }

@@ -164,6 +164,14 @@ TEST_F(SceneFileTest, StatementsAboutNodesOfMissingReferencesAreKept)
                              "\tsetAttr \".t\" -type \"double3\" 0 2 0;\n", "connectAttr \"prop.t\" \"env:ground.t\";\n",
                              "setAttr \"env:ground.tx\" 5;\n", "requires \"fbxmaya\" \"2018.1.1\";\n"})
         EXPECT_NE(Text.find(Kept), std::string::npos) << Kept << "\n" << Text;
+
+    std::string Self = TemporaryFile("self.ma");
+    WriteFile(Self, "//Maya ASCII 2018 scene\nfile -r -ns \"me\" -typ \"mayaAscii\" \"self.ma\";\n"
+                    "createNode transform -n \"x\";\n");
+    Messages.clear();
+    ASSERT_TRUE(MFileIO::open(Self.c_str()));
+    EXPECT_TRUE(Said(MayaMessageWarning, "the referenced file self.ma references itself")) << Output();
+    Mel("select x");
 }
 
 TEST_F(SceneFileTest, SyntaxErrorsNameLineAndColumnAndApplyNothing)
