@@ -8,11 +8,15 @@
 
 // ---- Registration ------------------------------------------------------
 
-// The dependency, DAG, transform, joint, light, camera, animation curve,
-// render globals and script types (maya_node_types.cpp).
+// The dependency, DAG, transform, joint, light, camera, render globals and
+// script types (maya_node_types.cpp).
 void RegisterCoreNodeTypes();
 // Meshes, shading networks and deformers (maya_geometry_and_shading_types.cpp).
 void RegisterGeometryAndShadingNodeTypes();
+// Animation curves, unit conversions and the time node (maya_anim_curve.cpp).
+void RegisterAnimationNodeTypes();
+// Point, orient, parent, scale and aim constraints (maya_constraints.cpp).
+void RegisterConstraintNodeTypes();
 // The default nodes of a new scene (defaultRenderGlobals ...).
 void CreateDefaultNodes();
 
@@ -20,6 +24,8 @@ void CreateDefaultNodes();
 
 MMatrix NodeLocalMatrix(MayaNode *Node, double Time);
 MMatrix PathMatrix(const std::vector<MObject> &Nodes, size_t Count, double Time);
-double EvaluateAnimCurve(MayaNode *Curve, double Time);
+// The curve's value at an input (a time in seconds, or a driven curve's
+// input value); 0 for a curve without keys.
+double EvaluateAnimCurve(MayaNode *Curve, double Input);
 
 #endif

@@ -164,6 +164,7 @@ MayaPlugValue *WritableLeaf(MayaNode *Node, const MayaSteps &Steps)
 {
     if (!Node || !Node->Alive || Steps.empty() || !StepsResolved(Steps) || !Steps.back().Attribute->Writable)
         return nullptr;
+    ++Node->ValueVersion;
     return WalkValues(Node, Steps, true, true);
 }
 
@@ -216,6 +217,7 @@ bool Compatible(const MayaAttribute *Source, const MayaAttribute *Destination)
 
 void Unregister(MayaConnection *Connection)
 {
+    ++Connection->Destination.Node->ValueVersion;
     for (MayaNode *Node : {Connection->Source.Node, Connection->Destination.Node})
         Node->Connections.erase(std::remove(Node->Connections.begin(), Node->Connections.end(), Connection),
                                 Node->Connections.end());
@@ -469,6 +471,7 @@ MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, 
     if (Destination.Node != Source.Node)
         Destination.Node->Connections.push_back(Connection.get());
     Scene().Connections.push_back(std::move(Connection));
+    ++Destination.Node->ValueVersion;
     return MS::kSuccess;
 }
 

@@ -174,6 +174,7 @@ struct MayaPlugValue
 };
 
 struct MayaConnection;
+struct MayaAnimCurveKeys;
 
 struct MayaNode : MayaObjectRecord
 {
@@ -188,6 +189,13 @@ struct MayaNode : MayaObjectRecord
     std::map<const MayaAttribute *, MayaPlugValue> Values;
     std::vector<MayaNode *> Parents, Children;
     std::vector<MayaConnection *> Connections;  // creation order
+    // Raised by every write of one of the node's values and every change of
+    // a connection into the node: what is derived from its values is valid
+    // for one version.
+    unsigned long long ValueVersion = 0;
+    // An animation curve's keys as evaluation reads them, for the version
+    // they were read at (nodes/maya_anim_curve.cpp).
+    std::shared_ptr<MayaAnimCurveKeys> CurveKeys;
 };
 
 MayaNode *NodeOf(const MObject &Object);
