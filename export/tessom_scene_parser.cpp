@@ -2,9 +2,11 @@
 
 #include "export/tessom_scene_parser.h"
 
+#include "export/tessom_model_conversion.h"
 #include "export/tessom_scene_settings.h"
 #include "export/tessom_settings_definitions.h"
 #include "export/tessom_settings_tree.h"
+#include "export/tessom_skeleton_conversion.h"
 #include "export/tessom_tool_interface.h"
 #include "export/tessom_tool_node_graph.h"
 #include "rt/tessom_basis_conversion.h"
@@ -222,7 +224,30 @@ void RunMaterialStage(SceneFileData *Data, ProgressWindow *Progress)
     }
 }
 
-void RunModelNodeStage(SceneFileData *Data, ProgressWindow *Progress, const char *Stage)
+// A node whose model is left out still numbers its bones: the mesh and
+// animation conversions index by them.
+void ConvertNodeSkeleton(ToolNode *Node, SceneFileData *Data)
+{
+    if (IsIncludedInExport(Node->ModelSettingsItem))
+    {
+        ConvertSkeleton(Data->ToolContext, Node, Data);
+    }
+    else
+    {
+        IndexUnexportedSkeleton(Node);
+    }
+}
+
+void ConvertNodeModel(ToolNode *Node, SceneFileData *Data)
+{
+    if (IsIncludedInExport(Node->ModelSettingsItem))
+    {
+        ConvertModel(Node, Data);
+    }
+}
+
+void RunModelNodeStage(SceneFileData *Data, ProgressWindow *Progress, const char *Stage,
+                       void (*Convert)(ToolNode *Node, SceneFileData *Data))
 {
     SetProgressStage(Progress, Stage);
     ToolNodeIterator Iterator;
@@ -233,6 +258,7 @@ void RunModelNodeStage(SceneFileData *Data, ProgressWindow *Progress, const char
             return;
         }
         AddProgressItem(Progress, CopyModelName(Data->ToolContext, Iterator.Current, Data->Strings));
+        Convert(Iterator.Current, Data);
     }
 }
 
@@ -443,9 +469,9 @@ bool32 BuildFileData(SceneFileData *Data, FileBuilder *Builder, ProgressWindow *
     GoToFirstFrame(Data->ToolContext);
     RunTextureStage(Data, Progress);
     RunMaterialStage(Data, Progress);
-    RunModelNodeStage(Data, Progress, "Skeletons");
+    RunModelNodeStage(Data, Progress, "Skeletons", ConvertNodeSkeleton);
     RunMeshStage(Data, Progress);
-    RunModelNodeStage(Data, Progress, "Models");
+    RunModelNodeStage(Data, Progress, "Models", ConvertNodeModel);
     RunAnimationStage(Data, Progress);
 
     ApplyCoordinateSystem(Data, Data->FileSettings);

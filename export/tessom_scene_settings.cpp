@@ -335,6 +335,24 @@ void StoreItemSettings(SettingsTreeItem *Item, ExporterDataRecord *Record)
     }
 }
 
+void UpdateItemSettings(SettingsTreeItem *Item, ExporterDataRecord *Record)
+{
+    if (!Item || !Record || !Item->OwnRequester)
+    {
+        return;
+    }
+    BlobReader Stored = MakeBlobReader(GetExporterDataBytes(Record), GetExporterDataSize(Record));
+    uint32 Size = GetRequesterSizeOver(Item->OwnRequester, Stored);
+    void *Buffer = TessomAllocate(Size);
+    if (Buffer)
+    {
+        BlobWriter Writer = MakeBlobWriter(Buffer, Size);
+        WriteRequesterOver(Item->OwnRequester, Stored, &Writer);
+        SetExporterDataRecord(Record, Size, Buffer);
+        TessomDeallocate(Buffer);
+    }
+}
+
 void StoreItemSettingsAndRelease(SettingsTreeItem *Item, ExporterDataRecord *Record)
 {
     StoreItemSettings(Item, Record);

@@ -35,6 +35,11 @@ bool32 LoadItemSettingsAndRelease(MemoryArena *Arena, SettingsTreeItem *Item, Ex
 // missing, the item owns no sheet or no buffer can be had.
 void StoreItemSettings(SettingsTreeItem *Item, ExporterDataRecord *Record);
 void StoreItemSettingsAndRelease(SettingsTreeItem *Item, ExporterDataRecord *Record);
+// The same, keeping every value the record held that the item's sheet does
+// not define (WriteRequesterOver): a sheet of fewer definitions than the
+// record's (the bone sheet over a bone's record, which the tree writes with
+// its model's sheet) changes its own values and loses none of the others.
+void UpdateItemSettings(SettingsTreeItem *Item, ExporterDataRecord *Record);
 
 // The root of the whole tree, in Arena, every item loaded from the scene's
 // records: objects from their own (defaults when they have none), then the

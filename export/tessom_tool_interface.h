@@ -13,7 +13,9 @@
 #include "rt/tessom_types.h"
 
 struct MayaExportContext;
+struct MemoryArena;
 struct StringTable;
+struct bone;
 
 // The scene ----------------------------------------------------------------
 
@@ -40,6 +42,32 @@ ToolBoneEntry *GetParentBone(MayaExportContext *Context, ToolBoneEntry *Bone);
 // overwrites.
 const char *GetBoneNameText(ToolBoneEntry *Bone);
 const char *CopyBoneName(MayaExportContext *Context, ToolBoneEntry *Bone, StringTable *Strings);
+// Whether the bone's shape is a light, or a camera.
+bool32 IsLightBone(MayaExportContext *Context, ToolBoneEntry *Bone);
+bool32 IsCameraBone(MayaExportContext *Context, ToolBoneEntry *Bone);
+// The bone's transform relative to its parent bone (GetParentBone) and in
+// the world, at the current time: position (3 reals), unit orientation
+// quaternion (x, y, z, w) and scale-shear (9 reals, row-major, column-vector
+// convention). Each frame's origin is the bone's pivot.
+void GetBoneTransforms(MayaExportContext *Context, ToolBoneEntry *Bone, real32 *LocalPosition,
+                       real32 *LocalOrientation, real32 *LocalScaleShear, real32 *WorldPosition,
+                       real32 *WorldOrientation, real32 *WorldScaleShear);
+// Fills Record's extended data from the attributes of the bone's node, and
+// that of its LightInfo or CameraInfo record (when the caller linked one in)
+// from the attributes of the light or camera shape. Types and objects are
+// taken from Arena; a variant whose memory cannot be had stays empty.
+void BuildBoneExtendedData(MayaExportContext *Context, ToolBoneEntry *Bone, bone *Record, MemoryArena *Arena,
+                           StringTable *Strings);
+// Text tracks of the bone (none in a tool without them).
+int32 GetBoneTextTrackCount(MayaExportContext *Context, ToolBoneEntry *Bone);
+
+// Attribute tracks ----------------------------------------------------------
+
+// The attribute's name without its node's name, interned.
+const char *CopyAttributeTrackName(MayaExportContext *Context, ToolAttributeEntry *Attribute,
+                                   StringTable *Strings);
+// The attribute's value at the current time, as one real.
+void GetAttributeTrackValue(real32 *Value, MayaExportContext *Context, ToolAttributeEntry *Attribute);
 
 // Meshes, materials and textures ------------------------------------------
 

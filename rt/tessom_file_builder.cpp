@@ -4,6 +4,7 @@
 
 #include "rt/tessom_file_compressor.h"
 #include "rt/tessom_file_operations.h"
+#include "rt/tessom_file_reader.h"
 #include "rt/tessom_file_writer.h"
 #include "rt/tessom_format.h"
 #include "rt/tessom_log.h"
@@ -60,6 +61,7 @@ struct FileBuilderSection
     MarshallingFixupRecord *LastMarshallingFixup;
     uint8 *StagedBytes[StreamCount]; // allocated at the stream's first append
     uint32 StagedSize[StreamCount];
+    FileWriter *StoredFile; // the compressed block, while the file is written
 };
 
 struct FileBuilder
@@ -80,6 +82,9 @@ struct FileBuilder
 namespace
 {
 
+// Every temporary file is created exclusively and its name removed at once
+// (OpenTemporaryFileWriter): a name planted beforehand is never opened, and
+// nothing is left in the directory, however the export ends.
 void StreamFileName(const FileBuilder *Builder, int32 Section, int32 Stream, char (&Name)[TemporaryNameCapacity])
 {
     FormatText(sizeof(Name), Name, "%s/%s_%u_%d_%d.utf", Builder->TemporaryDirectory, Builder->BaseName,
@@ -94,7 +99,6 @@ void CompressedFileName(const FileBuilder *Builder, int32 Section, char (&Name)[
 
 void FreeFileBuilder(FileBuilder *Builder)
 {
-    char Name[TemporaryNameCapacity];
     for (int32 Index = 0; Index < Builder->SectionCount; ++Index)
     {
         FileBuilderSection &Section = Builder->Sections[Index];
@@ -103,11 +107,9 @@ void FreeFileBuilder(FileBuilder *Builder)
             CloseFileWriter(Section.StreamFiles[Stream]);
             Section.StreamFiles[Stream] = nullptr;
             TessomDeallocate(Section.StagedBytes[Stream]);
-            StreamFileName(Builder, Index, Stream, Name);
-            RemoveFile(Name);
         }
-        CompressedFileName(Builder, Index, Name);
-        RemoveFile(Name);
+        CloseFileWriter(Section.StoredFile);
+        Section.StoredFile = nullptr;
     }
     StackCleanUp(&Builder->PointerFixupPool);
     StackCleanUp(&Builder->MarshallingFixupPool);
@@ -235,8 +237,9 @@ SectionReference ToSectionReference(const FileBuilder *Builder, FileLocation Loc
     return Reference;
 }
 
-// Writes the remaining staged bytes, closes every stream file and lays out
-// the three streams of each section; false when any of it failed.
+// Writes the remaining staged bytes and lays out the three streams of each
+// section; false when any of it failed. The stream files stay open: they
+// have no name to be opened by again.
 bool32 FinishStreams(FileBuilder *Builder)
 {
     for (int32 Index = 0; Index < Builder->SectionCount; ++Index)
@@ -248,11 +251,6 @@ bool32 FinishStreams(FileBuilder *Builder)
             {
                 FlushStream(Builder, Section, Stream);
             }
-            if (!CloseFileWriter(Section.StreamFiles[Stream]))
-            {
-                Builder->Ok = false;
-            }
-            Section.StreamFiles[Stream] = nullptr;
         }
         uint64 Expanded = (uint64)Section.StreamSizes[0] + Section.StreamSizes[1] + Section.StreamSizes[2];
         if (Expanded > 0xFFFFFFFFu)
@@ -277,22 +275,27 @@ bool32 CompressSection(FileBuilder *Builder, int32 Index, void *CopyBuffer)
     }
     char Name[TemporaryNameCapacity];
     CompressedFileName(Builder, Index, Name);
-    FileWriter *Stored = OpenFileWriter(Name, true);
-    bool32 Ok = Stored != nullptr;
+    Section.StoredFile = OpenTemporaryFileWriter(Name);
     FileCompressor *Compressor =
-        Ok ? BeginFileCompression(Section.Header.ExpandedSize, StreamCount, (int32)Section.Header.Compression, Stored)
-           : nullptr;
-    Ok = Compressor != nullptr;
+        Section.StoredFile ? BeginFileCompression(Section.Header.ExpandedSize, StreamCount,
+                                                  (int32)Section.Header.Compression, Section.StoredFile)
+                           : nullptr;
+    bool32 Ok = Compressor != nullptr;
     for (int32 Stream = 0; Ok && Stream < (int32)StreamCount; ++Stream)
     {
         StreamFileName(Builder, Index, Stream, Name);
-        Ok = CompressContentsOfFile(Compressor, Section.StreamSizes[Stream], Name, CopyBufferSize, CopyBuffer);
+        FileReader *Reader = OpenReaderOfWriter(__FILE__, __LINE__, Section.StreamFiles[Stream]);
+        Ok = CompressContentsOfReader(Compressor, Section.StreamSizes[Stream], Reader, Name, CopyBufferSize,
+                                      CopyBuffer);
+        if (Reader)
+        {
+            CloseFileReader(Reader);
+        }
     }
     if (Compressor)
     {
         Ok = EndFileCompression(Compressor, &Section.Header.DataSize) && Ok;
     }
-    Ok = CloseFileWriter(Stored) && Ok;
     if (!Ok)
     {
         Log(LogError, LogOriginFileBuilder, "%s(%d): Unable to store section %d", __FILE__, __LINE__, Index);
@@ -373,11 +376,14 @@ bool32 WriteSectionContents(FileBuilder *Builder, int32 Index, RecordOutput &Out
     {
         return Out.Ok;
     }
-    char Name[TemporaryNameCapacity];
-    CompressedFileName(Builder, Index, Name);
     uint32 Copied = 0;
-    Out.Ok = CopyFileToWriter(Out.Writer, Name, CopyBufferSize, Out.Buffer, &Copied) &&
+    FileReader *Stored = OpenReaderOfWriter(__FILE__, __LINE__, Section.StoredFile);
+    Out.Ok = Stored && CopyReaderToWriter(Out.Writer, Stored, CopyBufferSize, Out.Buffer, &Copied) &&
              Copied == Section.Header.DataSize;
+    if (Stored)
+    {
+        CloseFileReader(Stored);
+    }
     if (!Out.Ok)
     {
         Log(LogError, LogOriginFileBuilder, "%s(%d): Unable to copy section %d into the file: %u of %u bytes arrived",
@@ -467,7 +473,7 @@ FileBuilder *NewFileBuilder(int32 SectionCount, uint32 TypeTag, const char *Temp
         for (int32 Stream = 0; Stream < (int32)StreamCount; ++Stream)
         {
             StreamFileName(Builder, Index, Stream, Name);
-            Builder->Sections[Index].StreamFiles[Stream] = OpenFileWriter(Name, true);
+            Builder->Sections[Index].StreamFiles[Stream] = OpenTemporaryFileWriter(Name);
             if (!Builder->Sections[Index].StreamFiles[Stream])
             {
                 Log(LogError, LogOriginFileBuilder, "%s(%d): Unable to create the temporary file %s", __FILE__,
@@ -638,15 +644,26 @@ bool32 WriteFileBuilderToPath(FileBuilder *Builder, const char *FileName)
         FreeFileBuilder(Builder);
         return false;
     }
-    FileWriter *Writer = OpenFileWriter(FileName, true);
+    FileReplacement Replacement;
+    FileWriter *Writer = BeginFileReplacement(&Replacement, FileName, Builder->BaseName);
     if (!Writer)
     {
         Log(LogError, LogOriginFileBuilder, "%s(%d): Unable to open %s for writing", __FILE__, __LINE__, FileName);
         FreeFileBuilder(Builder);
         return false;
     }
-    bool32 Written = WriteFileBuilderToWriter(Builder, Writer);
-    return CloseFileWriter(Writer) && Written;
+    bool32 Written = false;
+    try
+    {
+        Written = WriteFileBuilderToWriter(Builder, Writer);
+    }
+    catch (...)
+    {
+        // Thrown through the log (by a callback): the partial file still goes.
+        EndFileReplacement(&Replacement, false);
+        throw;
+    }
+    return EndFileReplacement(&Replacement, Written);
 }
 
 void DiscardFileBuilder(FileBuilder *Builder)

@@ -33,8 +33,12 @@ struct FileLocation
 
 // A builder of SectionCount sections (compression 0, alignment 4) whose
 // stream files "<dir>/<base>_<pid>_<section>_<stream>.utf" are created in
-// TemporaryDirectory; null (logged) when SectionCount is negative or too
-// large, or a stream file or the builder cannot be made.
+// TemporaryDirectory, and at the write one "<dir>/<base>_<pid>_<section>.ctf"
+// per section for its stored block. Each is created exclusively (a taken
+// name gets a suffix) and its name removed at once: the builder leaves
+// nothing in the directory, also when the process is killed. Null (logged)
+// when SectionCount is negative or too large, or a stream file or the
+// builder cannot be made.
 FileBuilder *NewFileBuilder(int32 SectionCount, uint32 TypeTag, const char *TemporaryDirectory,
                             const char *BaseName);
 
@@ -57,9 +61,13 @@ void AddMarshallingFixup(FileBuilder *Builder, FileLocation Type, FileLocation O
 // Sets the root type and object written into the header.
 void SetFileBuilderRoot(FileBuilder *Builder, FileLocation RootType, FileLocation RootObject);
 
-// Writes the file to FileName (created or emptied; left untouched when the
-// builder has already failed) and frees the builder; true on success. A
-// write that fails midway leaves a partial file without its header.
+// Writes the file in place of FileName and frees the builder; true on
+// success. The file is written beside its target and moved onto it once
+// whole (BeginFileReplacement: a symbolic link keeps pointing to the file it
+// names, an existing file's permission bits are kept), so a write that fails
+// anywhere, or a builder that has already failed, leaves the target as it
+// was and no partial file. A target that is not a regular file, or is
+// read-only, is refused with an error naming it.
 bool32 WriteFileBuilderToPath(FileBuilder *Builder, const char *FileName);
 // Writes the file at the writer's position, leaves the writer just after its
 // header and frees the builder; true on success, false for null.

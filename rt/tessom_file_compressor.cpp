@@ -62,29 +62,24 @@ FileCompressor *BeginFileCompression(uint32 ExpandedDataSize, int32 ContentsCoun
     return Compressor;
 }
 
-static bool32 CopyContents(FileCompressor *Compressor, uint32 FileSize, const char *FileName, uint32 CopyBufferSize,
-                           void *CopyBuffer)
+static bool32 CopyContents(FileCompressor *Compressor, uint32 FileSize, FileReader *Reader, const char *ContentName,
+                           uint32 CopyBufferSize, void *CopyBuffer)
 {
     uint32 Copied = 0;
-    bool32 Written = CopyFileToWriter(Compressor->Writer, FileName, CopyBufferSize, CopyBuffer, &Copied);
+    bool32 Written = CopyReaderToWriter(Compressor->Writer, Reader, CopyBufferSize, CopyBuffer, &Copied);
     Compressor->CopiedBytes += Copied;
     if (Written && Copied == FileSize)
     {
         return true;
     }
     Log(LogError, LogOriginCompressor, "%s(%d): Unable to copy %s: %u of %u bytes arrived", __FILE__, __LINE__,
-        FileName, Copied, FileSize);
+        ContentName, Copied, FileSize);
     return false;
 }
 
-static bool32 CompressWholeFile(FileCompressor *Compressor, uint32 FileSize, const char *FileName)
+static bool32 CompressWholeContents(FileCompressor *Compressor, uint32 FileSize, FileReader *Reader,
+                                    const char *ContentName)
 {
-    FileReader *Reader = OpenFileReader(FileName);
-    if (!Reader)
-    {
-        Log(LogError, LogOriginCompressor, "%s(%d): Unable to open %s", __FILE__, __LINE__, FileName);
-        return false;
-    }
     uint32 Padding = FileCodecInputPadding(Compressor->Type);
     uint8 *Contents = nullptr;
     if (FileSize <= 0xFFFFFFFFu - Padding)
@@ -100,11 +95,24 @@ static bool32 CompressWholeFile(FileCompressor *Compressor, uint32 FileSize, con
     else if (Contents)
     {
         Log(LogError, LogOriginCompressor, "%s(%d): Unable to read %s: %u of %u bytes arrived", __FILE__, __LINE__,
-            FileName, Read, FileSize);
+            ContentName, Read, FileSize);
     }
     TessomDeallocate(Contents);
-    CloseFileReader(Reader);
     return Complete;
+}
+
+bool32 CompressContentsOfReader(FileCompressor *Compressor, uint32 FileSize, FileReader *Reader,
+                                const char *ContentName, uint32 CopyBufferSize, void *CopyBuffer)
+{
+    if (!Compressor || !IsRecognizedType(Compressor->Type) || !Reader)
+    {
+        return false;
+    }
+    if (Compressor->Type == FileCompressionNone)
+    {
+        return CopyContents(Compressor, FileSize, Reader, ContentName, CopyBufferSize, CopyBuffer);
+    }
+    return CompressWholeContents(Compressor, FileSize, Reader, ContentName);
 }
 
 bool32 CompressContentsOfFile(FileCompressor *Compressor, uint32 FileSize, const char *FileName,
@@ -114,11 +122,21 @@ bool32 CompressContentsOfFile(FileCompressor *Compressor, uint32 FileSize, const
     {
         return false;
     }
-    if (Compressor->Type == FileCompressionNone)
+    FileReader *Reader = OpenFileReader(FileName);
+    if (!Reader && Compressor->Type == FileCompressionNone)
     {
-        return CopyContents(Compressor, FileSize, FileName, CopyBufferSize, CopyBuffer);
+        Log(LogError, LogOriginCompressor, "%s(%d): Unable to copy %s: 0 of %u bytes arrived", __FILE__, __LINE__,
+            FileName, FileSize);
+        return false;
     }
-    return CompressWholeFile(Compressor, FileSize, FileName);
+    if (!Reader)
+    {
+        Log(LogError, LogOriginCompressor, "%s(%d): Unable to open %s", __FILE__, __LINE__, FileName);
+        return false;
+    }
+    bool32 Compressed = CompressContentsOfReader(Compressor, FileSize, Reader, FileName, CopyBufferSize, CopyBuffer);
+    CloseFileReader(Reader);
+    return Compressed;
 }
 
 bool32 EndFileCompression(FileCompressor *Compressor, uint32 *CompressedSize)

@@ -10,8 +10,9 @@
 
 #include "rt/tessom_types.h"
 
-struct FileWriter;
 struct FileCompressor;
+struct FileReader;
+struct FileWriter;
 
 // A compressor for ContentsCount contents of ExpandedDataSize bytes in all;
 // null for an unrecognised Type or when it cannot be allocated.
@@ -21,6 +22,10 @@ FileCompressor *BeginFileCompression(uint32 ExpandedDataSize, int32 ContentsCoun
 // types read the file whole into memory. True on success.
 bool32 CompressContentsOfFile(FileCompressor *Compressor, uint32 FileSize, const char *FileName,
                               uint32 CopyBufferSize, void *CopyBuffer);
+// The same from an open reader (left open); ContentName names the contents
+// in messages.
+bool32 CompressContentsOfReader(FileCompressor *Compressor, uint32 FileSize, FileReader *Reader,
+                                const char *ContentName, uint32 CopyBufferSize, void *CopyBuffer);
 // Finishes, writes what is still held to the writer, sets CompressedSize to
 // the stored block's size and frees the compressor. False for null.
 bool32 EndFileCompression(FileCompressor *Compressor, uint32 *CompressedSize);

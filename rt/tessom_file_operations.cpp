@@ -1,4 +1,4 @@
-// Copying a whole file into a writer.
+// Copying a whole file, or what a reader holds, into a writer.
 
 #include "rt/tessom_file_operations.h"
 
@@ -13,6 +13,14 @@ bool32 CopyFileToWriter(FileWriter *Writer, const char *FileName, uint32 BufferS
     {
         return false;
     }
+    bool32 Written = CopyReaderToWriter(Writer, Reader, BufferSize, Buffer, Total);
+    CloseFileReader(Reader);
+    return Written;
+}
+
+bool32 CopyReaderToWriter(FileWriter *Writer, FileReader *Reader, uint32 BufferSize, void *Buffer, uint32 *Total)
+{
+    *Total = 0;
     bool32 Written = true;
     for (;;)
     {
@@ -28,6 +36,5 @@ bool32 CopyFileToWriter(FileWriter *Writer, const char *FileName, uint32 BufferS
         }
         *Total += Read;
     }
-    CloseFileReader(Reader);
     return Written;
 }

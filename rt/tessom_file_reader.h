@@ -8,6 +8,7 @@
 #include "rt/tessom_types.h"
 
 struct FileReader;
+struct FileWriter;
 
 // Closes the reader, unlinks it from the ring and frees it.
 typedef void FileReaderCloseFunction(const char *SourceFile, int32 SourceLine, FileReader *Reader);
@@ -45,8 +46,14 @@ void UnlinkFileReader(FileReader *Reader);
 // Number of readers in the ring (for leak checks in tests).
 int32 OpenFileReaderCount(void);
 
+// A reader of the file Writer writes to, on a handle of its own that the
+// reader's Close closes; it reads every byte written before each read. Null
+// when no handle can be had.
+FileReader *OpenReaderOfWriter(const char *SourceFile, int32 SourceLine, FileWriter *Writer);
+
 // The default reader on the platform's files: opened for reading with reads
-// shared, the file must exist; null without a message when it cannot be
+// shared, the file must exist and be a regular file (a FIFO or device is
+// refused without waiting on it); null without a message when it cannot be
 // opened. Its ReadAt reads until ByteCount bytes or the end of the file; a
 // failed read is logged ("ReadFile") and gives the bytes read before it.
 FileReader *OpenWin32FileReader(const char *SourceFile, int32 SourceLine, const char *FileName);

@@ -4,7 +4,9 @@
 #include "rt/tessom_log.h"
 
 #include "rt/tessom_file_writer.h"
+#include "rt/tessom_file_operations.h"
 #include "rt/tessom_format.h"
+#include "rt/tessom_platform.h"
 #include "rt/tessom_string.h"
 
 #include <cstdarg>
@@ -29,6 +31,13 @@ static char OtherMessage[LogBufferSize];
 static char NestedMessages[LogNestedBufferCount][LogBufferSize];
 static int32 DeliveryDepth;
 static bool32 LogFileGuardOpen = true;
+static bool32 EchoOn;
+
+// Whether a message that is not the most severe yet is delivered at all.
+static bool32 MessagesAreWanted(void)
+{
+    return LoggingIsActive() || EchoOn;
+}
 
 static void CountMessage(int32 Type, int32 Origin)
 {
@@ -51,14 +60,14 @@ static char *ChooseMessageBuffer(int32 Type)
     }
     if (DeliveryDepth > 0)
     {
-        bool32 Wanted = MoreSevere || LoggingIsActive();
+        bool32 Wanted = MoreSevere || MessagesAreWanted();
         return Wanted && DeliveryDepth <= LogNestedBufferCount ? NestedMessages[DeliveryDepth - 1] : nullptr;
     }
     if (MoreSevere)
     {
         return MostSevereMessage;
     }
-    return LoggingIsActive() ? OtherMessage : nullptr;
+    return MessagesAreWanted() ? OtherMessage : nullptr;
 }
 
 void Log(int32 Type, int32 Origin, const char *Format, ...)
@@ -102,6 +111,39 @@ void WriteLogMessage(int32 Type, int32 Origin, const char *Message, int32 Length
     {
         CurrentCallback.Function(Type, Origin, Message, CurrentCallback.UserData);
     }
+    else if (EchoOn)
+    {
+        PlatformWriteStandardError(Message, Length > 0 ? (uint32)Length : 0);
+        PlatformWriteStandardError("\n", 1);
+    }
+}
+
+void SetLogEcho(bool32 On)
+{
+    EchoOn = On;
+}
+
+bool32 LogEchoIsOn(void)
+{
+    return EchoOn;
+}
+
+void EchoLogText(const char *Text)
+{
+    if (!EchoOn || !Text)
+    {
+        return;
+    }
+    for (const char *Run = Text; *Run;)
+    {
+        const char *End = Run;
+        while (*End && *End != '\r')
+        {
+            ++End;
+        }
+        PlatformWriteStandardError(Run, (uint32)(End - Run));
+        Run = *End ? End + 1 : End;
+    }
 }
 
 bool32 SetLogFileName(const char *FileName, bool32 Erase)
@@ -115,6 +157,15 @@ bool32 SetLogFileName(const char *FileName, bool32 Erase)
     if (!LogFileName[0])
     {
         return true;
+    }
+    // A FIFO or device would block or swallow every line: refused for good,
+    // not tried again at every message.
+    if (IsNonRegularFile(LogFileName))
+    {
+        LogFileName[0] = 0;
+        Log(LogError, LogOriginFileFormat, "%s(%d): The log file %s is not a regular file; nothing is logged to it",
+            __FILE__, __LINE__, FileName);
+        return false;
     }
     // The name later lines go to, which is FileName unless it was cut.
     FileWriter *Writer = OpenFileWriter(LogFileName, Erase);

@@ -55,7 +55,9 @@ struct LogCallback
 void Log(int32 Type, int32 Origin, const char *Format, ...);
 // Sets the log file (null or an empty name clears it; a name is cut to 511
 // characters with the string overflow warning). Opens it once, emptying it
-// when Erase; false when it cannot be opened (the name stays set).
+// when Erase; false when it cannot be opened (the name stays set). A name
+// of something other than a regular file (a FIFO, a device, a directory) is
+// refused with an error naming it and leaves no log file set.
 bool32 SetLogFileName(const char *FileName, bool32 Erase);
 LogCallback GetLogCallback(void);
 // Installs Callback; a null Function removes it.
@@ -65,6 +67,15 @@ bool32 LoggingIsActive(void);
 // Appends Message and "\n" to the log file (opened and closed per line) and
 // calls the callback; used by Log only.
 void WriteLogMessage(int32 Type, int32 Origin, const char *Message, int32 Length);
+
+// The echo of batch use, where no window shows the log: while it is on,
+// every warning and error that no callback receives is also written to the
+// standard error stream as it is logged, one line each, and EchoLogText
+// writes what a window shows of the log instead (the progress window's pane
+// lines), carriage returns dropped. Off at start.
+void SetLogEcho(bool32 On);
+bool32 LogEchoIsOn(void);
+void EchoLogText(const char *Text);
 
 // Messages counted so far of one type or origin; 0 outside their ranges.
 int32 GetLogMessageCount(int32 Type);

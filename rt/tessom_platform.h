@@ -24,6 +24,9 @@ uint64 PlatformPerformanceFrequency(void);
 void PlatformSleepMilliseconds(uint32 Milliseconds);
 
 uint32 PlatformProcessId(void);
+// Writes Length bytes of Text to the process's standard error stream as they
+// are (nothing is buffered); failures are ignored.
+void PlatformWriteStandardError(const char *Text, uint32 Length);
 
 // One process-wide recursive lock, held by the tracked allocator while it
 // links, unlinks or walks its blocks. The same thread may enter it again.

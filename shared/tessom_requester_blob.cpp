@@ -5,6 +5,7 @@
 #include "rt/tessom_log.h"
 
 #include <cmath>
+#include <vector>
 
 uint32 GetPropertySize(const RequesterProperty *Property)
 {
@@ -74,10 +75,9 @@ void WriteProperty(const RequesterProperty *Property, BlobWriter *Writer)
     }
 }
 
-void WriteRequester(const Requester *Sheet, BlobWriter *Writer)
+// The sheet's property records, each raising the count in place.
+static void WritePropertyRecords(const Requester *Sheet, BlobWriter *Writer, uint8 *RecordCount)
 {
-    WriteBlobUInt32(Writer, RequesterBlobMagic);
-    uint8 *RecordCount = BeginBlobCount(Writer);
     for (const RequesterProperty *Property = Sheet ? Sheet->FirstProperty : nullptr; Property;
          Property = Property->Next)
     {
@@ -90,6 +90,12 @@ void WriteRequester(const Requester *Sheet, BlobWriter *Writer)
             RaiseBlobCount(RecordCount);
         }
     }
+}
+
+void WriteRequester(const Requester *Sheet, BlobWriter *Writer)
+{
+    WriteBlobUInt32(Writer, RequesterBlobMagic);
+    WritePropertyRecords(Sheet, Writer, BeginBlobCount(Writer));
     uint8 *SubCount = BeginBlobCount(Writer);
     for (const Requester *Sub = Sheet ? Sheet->FirstSubRequester : nullptr; Sub; Sub = Sub->NextSibling)
     {
@@ -208,4 +214,141 @@ bool32 ReadRequester(Requester *Sheet, BlobReader *Reader)
         return false;
     }
     return ReadRequesterPass(Sheet, Reader, true);
+}
+
+// Merging a sheet over a stored blob ---------------------------------------
+
+namespace
+{
+
+// The stored blob's records and sub-requester blobs, each as its id and a
+// reader of its bytes; false when the blob is not whole or a part is not in
+// whole words.
+struct StoredPart
+{
+    uint32 Id;
+    BlobReader Bytes;
+};
+
+bool32 SplitStoredBlob(BlobReader Stored, std::vector<StoredPart> *Records, std::vector<StoredPart> *Subs)
+{
+    auto Keep = [](std::vector<StoredPart> *Parts) {
+        return [Parts](uint32 Id, BlobReader *Part) {
+            Parts->push_back({Id, *Part});
+            return BlobBytesLeft(Part) % 4 == 0;
+        };
+    };
+    return ReadBlobUInt32(&Stored) == RequesterBlobMagic && ReadBlobRecords(&Stored, Keep(Records)) &&
+           ReadBlobRecords(&Stored, Keep(Subs));
+}
+
+void CopyBlobWords(BlobReader Bytes, BlobWriter *Writer)
+{
+    while (BlobBytesLeft(&Bytes))
+    {
+        WriteBlobUInt32(Writer, ReadBlobUInt32(&Bytes));
+    }
+}
+
+const StoredPart *FindStoredPart(const std::vector<StoredPart> &Parts, uint32 Id)
+{
+    for (const StoredPart &Part : Parts)
+    {
+        if (Part.Id == Id)
+        {
+            return &Part;
+        }
+    }
+    return nullptr;
+}
+
+// The stored parts whose ids the sheet does not define (IsDefined false),
+// written unchanged when Writer is given, each raising Count; gives the
+// bytes they take.
+template <typename DefinedFunction>
+uint32 KeepUndefinedParts(const std::vector<StoredPart> &Parts, const DefinedFunction &IsDefined, BlobWriter *Writer,
+                          uint8 *Count)
+{
+    uint32 Size = 0;
+    for (const StoredPart &Part : Parts)
+    {
+        if (IsDefined(Part.Id))
+        {
+            continue;
+        }
+        Size += 8 + BlobBytesLeft(&Part.Bytes);
+        if (Writer)
+        {
+            WriteBlobUInt32(Writer, Part.Id);
+            WriteBlobUInt32(Writer, BlobBytesLeft(&Part.Bytes));
+            CopyBlobWords(Part.Bytes, Writer);
+            RaiseBlobCount(Count);
+        }
+    }
+    return Size;
+}
+
+// Measures the merged blob, or writes it when Writer is given; Records and
+// Subs are the stored blob's parts.
+uint32 MergeOver(const Requester *Sheet, const std::vector<StoredPart> &Records, const std::vector<StoredPart> &Subs,
+                 BlobWriter *Writer)
+{
+    uint32 Size = GetRequesterSize(Sheet);
+    uint8 *RecordCount = nullptr;
+    if (Writer)
+    {
+        WriteBlobUInt32(Writer, RequesterBlobMagic);
+        RecordCount = BeginBlobCount(Writer);
+        WritePropertyRecords(Sheet, Writer, RecordCount);
+    }
+    Size += KeepUndefinedParts(Records, [Sheet](uint32 Id) { return FindPropertyById(Sheet, Id) != nullptr; },
+                               Writer, RecordCount);
+    uint8 *SubCount = Writer ? BeginBlobCount(Writer) : nullptr;
+    for (const Requester *Sub = Sheet ? Sheet->FirstSubRequester : nullptr; Sub; Sub = Sub->NextSibling)
+    {
+        const StoredPart *Stored = FindStoredPart(Subs, Sub->Id);
+        std::vector<StoredPart> SubRecords, SubSubs;
+        bool32 Merged = Stored && SplitStoredBlob(Stored->Bytes, &SubRecords, &SubSubs);
+        uint32 SubSize = Merged ? MergeOver(Sub, SubRecords, SubSubs, nullptr) : GetRequesterSize(Sub);
+        Size += SubSize - GetRequesterSize(Sub);
+        if (Writer)
+        {
+            WriteBlobUInt32(Writer, Sub->Id);
+            WriteBlobUInt32(Writer, SubSize);
+            if (Merged)
+            {
+                MergeOver(Sub, SubRecords, SubSubs, Writer);
+            }
+            else
+            {
+                WriteRequester(Sub, Writer);
+            }
+            RaiseBlobCount(SubCount);
+        }
+    }
+    Size += KeepUndefinedParts(Subs, [Sheet](uint32 Id) { return FindSubRequester(Sheet, Id) != nullptr; }, Writer,
+                               SubCount);
+    return Size;
+}
+
+} // namespace
+
+uint32 GetRequesterSizeOver(const Requester *Sheet, BlobReader Stored)
+{
+    std::vector<StoredPart> Records, Subs;
+    return SplitStoredBlob(Stored, &Records, &Subs) ? MergeOver(Sheet, Records, Subs, nullptr)
+                                                      : GetRequesterSize(Sheet);
+}
+
+void WriteRequesterOver(const Requester *Sheet, BlobReader Stored, BlobWriter *Writer)
+{
+    std::vector<StoredPart> Records, Subs;
+    if (SplitStoredBlob(Stored, &Records, &Subs))
+    {
+        MergeOver(Sheet, Records, Subs, Writer);
+    }
+    else
+    {
+        WriteRequester(Sheet, Writer);
+    }
 }

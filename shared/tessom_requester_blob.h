@@ -33,6 +33,17 @@ uint32 GetRequesterSize(const Requester *Sheet);
 void WriteProperty(const RequesterProperty *Property, BlobWriter *Writer);
 void WriteRequester(const Requester *Sheet, BlobWriter *Writer);
 
+// The blob of Sheet written over a blob stored before (a record's bytes):
+// Sheet's own records and sub-requesters, then, at every level, those of
+// the stored blob whose ids Sheet does not define, as they were; a
+// sub-requester both hold is merged the same way. A sheet of fewer
+// definitions than the one that wrote the stored blob so writes back what it
+// does not know unchanged. A stored blob that is not whole is ignored (Sheet
+// alone is written). GetRequesterSizeOver gives the size WriteRequesterOver
+// writes.
+uint32 GetRequesterSizeOver(const Requester *Sheet, BlobReader Stored);
+void WriteRequesterOver(const Requester *Sheet, BlobReader Stored, BlobWriter *Writer);
+
 // Reads one record, bounded by Record, by the property's own type. With Apply
 // false it only checks the record. False when the record is too short for
 // the type (a combo's record may hold its Lock alone), holds a non-finite

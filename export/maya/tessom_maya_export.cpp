@@ -51,8 +51,22 @@ HINSTANCE GetPluginInstance(void)
     return PluginInstance;
 }
 
+BatchLogEcho::BatchLogEcho() : EchoBefore(LogEchoIsOn())
+{
+    if (MGlobal::mayaState() == MGlobal::kBatch)
+    {
+        SetLogEcho(true);
+    }
+}
+
+BatchLogEcho::~BatchLogEcho()
+{
+    SetLogEcho(EchoBefore);
+}
+
 bool32 ExportMayaScene(const char *FileName, bool32 ShowInterface, bool32 SelectedOnly)
 {
+    BatchLogEcho Echo;
     bool32 Result = false;
     void *Marker = nullptr;
     MayaExportContext *Context = nullptr;

@@ -25,6 +25,24 @@ extern const char TessomLegalNotice[];
 // No exception leaves it; the scene's current time is restored.
 bool32 ExportMayaScene(const char *FileName, bool32 ShowInterface, bool32 SelectedOnly);
 
+// In batch use (MGlobal::mayaState() is kBatch) nobody sees the plug-in's
+// windows: while a scope of this kind lives, the runtime log echoes its
+// warnings and errors (message boxes and the answers taken among them) and
+// the progress window its pane lines to standard error as they arrive, so a
+// command that fails says why. The export entry and every command run in
+// one; scopes nest, and the echo is as before when the outermost ends.
+class BatchLogEcho
+{
+public:
+    BatchLogEcho();
+    ~BatchLogEcho();
+    BatchLogEcho(const BatchLogEcho &) = delete;
+    BatchLogEcho &operator=(const BatchLogEcho &) = delete;
+
+private:
+    bool32 EchoBefore;
+};
+
 // The plug-in module's instance handle.
 HINSTANCE GetPluginInstance(void);
 

@@ -14,6 +14,7 @@
 #include <maya/MFnNumericData.h>
 #include <maya/MPlugArray.h>
 
+#include <cstring>
 #include <new>
 
 uint8 TextureNoMergeFlag = 0;
@@ -33,22 +34,24 @@ void Record(PointerHash *Table, const MObject &Node, void *Entry)
     PointerHashAssign(Table, MayaNodeKey(Node), Entry);
 }
 
-// The plug's value read as Number at the current time, as one float.
+// The plug's value read as Number at the current time.
 template <typename Number>
-void ReadPlainNumber(const MPlug &Plug, int32 *Count, real32 *Value)
+PlugNumber ReadPlainNumber(const MPlug &Plug, PlugNumberKind Kind)
 {
     Number Read = 0;
+    PlugNumber Result = {NoPlugNumber, 0, 0};
     if (Plug.getValue(Read, MDGContext::fsNormal))
     {
-        *Value = (real32)Read;
-        *Count = 1;
+        Result.Kind = Kind;
+        Result.Integer = Kind == IntegerPlugNumber ? (int32)Read : 0;
+        Result.Real = (real32)Read;
     }
+    return Result;
 }
 
 // One-component numbers by the attribute's unit type; the two- and
 // three-component types give no value.
-void ReadNumericThroughFunctionSet(const MPlug &Plug, const MFnNumericAttribute &Numeric, int32 *Count,
-                                   real32 *Value)
+PlugNumber ReadNumericThroughFunctionSet(const MPlug &Plug, const MFnNumericAttribute &Numeric)
 {
     switch (Numeric.unitType())
     {
@@ -57,33 +60,29 @@ void ReadNumericThroughFunctionSet(const MPlug &Plug, const MFnNumericAttribute 
     case MFnNumericData::kChar:
     case MFnNumericData::kShort:
     case MFnNumericData::kLong:
-        ReadPlainNumber<int>(Plug, Count, Value);
-        break;
+        return ReadPlainNumber<int>(Plug, IntegerPlugNumber);
     case MFnNumericData::kFloat:
     case MFnNumericData::kDouble:
-        ReadPlainNumber<float>(Plug, Count, Value);
-        break;
+        return ReadPlainNumber<float>(Plug, RealPlugNumber);
     default:
-        break;
+        return PlugNumber{NoPlugNumber, 0, 0};
     }
 }
 
-void ReadNumericAttribute(const MPlug &Plug, int32 *Count, real32 *Value)
+PlugNumber ReadNumericAttribute(const MPlug &Plug)
 {
     MObject Data;
     if (Plug.getValue(Data, MDGContext::fsNormal))
     {
-        ReadNumericThroughFunctionSet(Plug, MFnNumericAttribute(Data), Count, Value);
-        return;
+        return ReadNumericThroughFunctionSet(Plug, MFnNumericAttribute(Data));
     }
     MStatus Status;
     MFnNumericAttribute Numeric(Plug.attribute(), &Status);
     if (Status)
     {
-        ReadNumericThroughFunctionSet(Plug, Numeric, Count, Value);
-        return;
+        return ReadNumericThroughFunctionSet(Plug, Numeric);
     }
-    ReadPlainNumber<float>(Plug, Count, Value);
+    return ReadPlainNumber<float>(Plug, RealPlugNumber);
 }
 
 } // namespace
@@ -219,45 +218,56 @@ const char *SkipNodeNamePrefix(const char *PlugName, const char *NodeName)
         ++PlugName;
         ++NodeName;
     }
-    if (*PlugName == '.')
-    {
-        ++PlugName;
-    }
-    return PlugName;
+    // A node whose name is not unique is named by a partial path in its
+    // plugs' names ("arm|joint1.tx" for joint1): the node part goes up to
+    // the first "." all the same, since node names hold none.
+    const char *Separator = std::strchr(PlugName, '.');
+    return Separator ? Separator + 1 : PlugName;
 }
 
-void GetPlugValueAsFloat(const MPlug &Plug, int32 *Count, real32 *Value)
+PlugNumber ReadPlugNumber(const MPlug &Plug)
 {
-    *Count = 0;
     switch (Plug.attribute().apiType())
     {
     case MFn::kNumericAttribute:
-        ReadNumericAttribute(Plug, Count, Value);
-        break;
+        return ReadNumericAttribute(Plug);
     case MFn::kDoubleLinearAttribute:
     case MFn::kDoubleAngleAttribute:
-        ReadPlainNumber<double>(Plug, Count, Value);
-        break;
+        return ReadPlainNumber<double>(Plug, RealPlugNumber);
     case MFn::kFloatLinearAttribute:
     case MFn::kFloatAngleAttribute:
-        ReadPlainNumber<float>(Plug, Count, Value);
-        break;
+        return ReadPlainNumber<float>(Plug, RealPlugNumber);
     case MFn::kTimeAttribute:
     {
         MTime Read;
         if (Plug.getValue(Read, MDGContext::fsNormal))
         {
-            *Value = (real32)Read.as(MTime::kSeconds);
-            *Count = 1;
+            return PlugNumber{RealPlugNumber, 0, (real32)Read.as(MTime::kSeconds)};
         }
         break;
     }
     case MFn::kEnumAttribute:
-        ReadPlainNumber<int>(Plug, Count, Value);
-        break;
+        return ReadPlainNumber<int>(Plug, IntegerPlugNumber);
     default:
         break;
     }
+    return PlugNumber{NoPlugNumber, 0, 0};
+}
+
+void GetPlugValueAsFloat(const MPlug &Plug, int32 *Count, real32 *Value)
+{
+    PlugNumber Number = ReadPlugNumber(Plug);
+    *Count = Number.Kind == NoPlugNumber ? 0 : 1;
+    if (*Count)
+    {
+        *Value = Number.Real;
+    }
+}
+
+bool IsExportableAttributeName(const char *Name)
+{
+    return !FindLowercaseSubstring(Name, "[-") && !StringBeginsWithLowercase(Name, "instObjGroups") &&
+           !StringBeginsWithLowercase(Name, "compInstObjGroups");
 }
 
 bool32 IsNotGroundPlane(const MDagPath &Path)

@@ -68,12 +68,35 @@ MObject GetConnectedSourceNode(const MObject &Node, const char *PlugName);
 // itself, empty when absent.
 bool32 GetStringAttribute(const MObject &Node, const char *AttributeName, MString &Value);
 MString GetStringAttribute(const MObject &Node, const char *AttributeName);
-// The position in PlugName after the longest run it shares with NodeName
-// and one "." that follows: "node.attr" gives "attr".
+// The position in PlugName after its node part: after the longest run it
+// shares with NodeName and then the first "." (when there is one), so that
+// "node.attr" and "grp|node.attr" both give "attr".
 const char *SkipNodeNamePrefix(const char *PlugName, const char *NodeName);
-// The plug's current value as one float; *Count is 1 when a value was read,
-// else 0. Numbers in Maya's internal units, times in seconds.
+// The plug's current value as one number, by its attribute's kind:
+// one-component numeric attributes (integers for boolean, byte, char, short
+// and long, reals for float and double), linear and angle units (reals in
+// centimetres and radians), times (reals in seconds) and enumerations
+// (integers). Other kinds, and a value that cannot be read, give none.
+enum PlugNumberKind
+{
+    NoPlugNumber,
+    IntegerPlugNumber,
+    RealPlugNumber
+};
+struct PlugNumber
+{
+    PlugNumberKind Kind;
+    int32 Integer; // set for integers
+    real32 Real;   // set for both kinds
+};
+PlugNumber ReadPlugNumber(const MPlug &Plug);
+// The same as one float; *Count is 1 when a value was read, else 0 (and
+// *Value untouched).
 void GetPlugValueAsFloat(const MPlug &Plug, int32 *Count, real32 *Value);
+// False for attribute names that are never exported: those holding "[-",
+// and those beginning, in any case, with "instObjGroups" or
+// "compInstObjGroups".
+bool IsExportableAttributeName(const char *Name);
 // False only for the ground plane's transform.
 bool32 IsNotGroundPlane(const MDagPath &Path);
 

@@ -1,6 +1,7 @@
 // The scene walk: which Maya nodes become node-graph entries, and how they
 // are gathered into one ToolNode per model.
 
+#include "export/maya/tessom_maya_bones.h"
 #include "export/maya/tessom_maya_export_context.h"
 
 #include "rt/tessom_log.h"
@@ -17,6 +18,9 @@
 #include <maya/MItDag.h>
 #include <maya/MItDependencyGraph.h>
 #include <maya/MPlugArray.h>
+
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -60,7 +64,7 @@ void CollectDagNode(const SceneWalk &Walk, const MDagPath &Path);
 MPoint GetBonePivot(const MDagPath &Path)
 {
     MFnTransform Transform(Path);
-    return Transform.rotatePivot(MSpace::kWorld) * Path.inclusiveMatrix().inverse();
+    return Transform.rotatePivot(MSpace::kWorld) * InvertBoneMatrix(Path.inclusiveMatrix());
 }
 
 // Records a material entry for the node unless it has one; false when it
@@ -203,12 +207,6 @@ void CollectUpstreamTransforms(const SceneWalk &Walk, const MDagPath &Path)
             CollectDagNode(Walk, Transform);
         }
     }
-}
-
-bool IsExportableAttributeName(const char *Name)
-{
-    return !FindLowercaseSubstring(Name, "[-") && !StringBeginsWithLowercase(Name, "instObjGroups") &&
-           !StringBeginsWithLowercase(Name, "compInstObjGroups");
 }
 
 void CollectDynamicAttribute(const SceneWalk &Walk, ToolBoneEntry *Bone, const MObject &Node,
@@ -537,14 +535,50 @@ int32 GetBoneDepth(MayaExportContext *Context, ToolBoneEntry *Bone)
     return Depth;
 }
 
+namespace
+{
+
+// Depths of the bones met so far. A bone's depth is its parent's plus one,
+// so each parent is asked once: a chain of n bones costs n parent steps, not
+// n squared over two.
+struct BoneDepthCache
+{
+    std::unordered_map<ToolBoneEntry *, int32> Depths;
+    std::vector<ToolBoneEntry *> Unknown; // the bones of one walk up, deepest first
+};
+
+int32 CachedBoneDepth(MayaExportContext *Context, BoneDepthCache &Cache, ToolBoneEntry *Bone)
+{
+    Cache.Unknown.clear();
+    int32 Depth = -1;
+    for (ToolBoneEntry *At = Bone; At; At = GetParentBone(Context, At))
+    {
+        auto Known = Cache.Depths.find(At);
+        if (Known != Cache.Depths.end())
+        {
+            Depth = Known->second;
+            break;
+        }
+        Cache.Unknown.push_back(At);
+    }
+    for (auto Below = Cache.Unknown.rbegin(); Below != Cache.Unknown.rend(); ++Below)
+    {
+        Cache.Depths[*Below] = ++Depth;
+    }
+    return Depth;
+}
+
+} // namespace
+
 ToolBoneEntry *FindShallowestBoneEntry(MayaExportContext *Context, ToolNode *Node)
 {
     ToolBoneEntry *Best = nullptr;
     int32 BestDepth = 0x10000;
+    BoneDepthCache Depths;
     ToolEntryIterator Bones;
     for (NodeBoneEntries(&Bones, Node); CurrentBoneEntry(&Bones); NextBoneEntry(&Bones))
     {
-        int32 Depth = GetBoneDepth(Context, CurrentBoneEntry(&Bones));
+        int32 Depth = CachedBoneDepth(Context, Depths, CurrentBoneEntry(&Bones));
         if (Depth <= BestDepth)
         {
             Best = CurrentBoneEntry(&Bones);

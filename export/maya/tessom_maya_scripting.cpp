@@ -33,10 +33,12 @@ namespace
 const char VersionText[] = "Tessom 2.5.0.5";
 
 // Runs a command's work between a leak mark and the leak report, so that
-// blocks it leaves behind are logged.
+// blocks it leaves behind are logged; in batch use the log goes to standard
+// error meanwhile.
 template <typename Work>
 MStatus RunInLeakCheck(const Work &Run)
 {
+    BatchLogEcho Echo;
     void *Marker = MarkLeakCheck();
     MStatus Status = Run();
     if (Marker)
@@ -521,7 +523,7 @@ NodeSettingsScope::~NodeSettingsScope()
 {
     if (Record && Item)
     {
-        StoreItemSettings(Item, Record);
+        UpdateItemSettings(Item, Record);
     }
     ReleaseExporterDataRecord(Record);
     FreeMemoryArena(Arena);

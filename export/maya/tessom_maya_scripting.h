@@ -49,8 +49,9 @@ public:
 
 // The settings of one Maya node for one category: a one-item tree owning a
 // fresh sheet of the category's definitions, loaded from the node's record.
-// Its end stores the item back into the record. Item is null when the node
-// has no record (nothing would be kept).
+// Its end stores the item back into the record, keeping the values the
+// record held that the sheet does not define. Item is null when the node has
+// no record (nothing would be kept).
 class NodeSettingsScope
 {
 public:

@@ -16,8 +16,6 @@
 #include "shared/win32/win32_tessom_progress_window.h"
 #include "shared/win32/win32_tessom_message_boxes.h"
 
-#include <cstdio>
-#include <string>
 
 const char FatalErrorNotice[] =
     "The Tessom exporter reported an unexpected fatal error condition.  "
@@ -152,27 +150,6 @@ bool32 MemoryRanOutSince(int32 MemoryFailures)
     return true;
 }
 
-// Writes the file beside its final name and moves it there once complete: a
-// write that fails midway leaves neither a partial file nor a damaged
-// earlier one.
-bool32 WriteFileInPlaceOf(FileBuilder *Builder, const char *FileName, const char *BaseName)
-{
-    std::string Partial = std::string(FileName) + "." + BaseName + ".partial";
-    if (!WriteFileBuilderToPath(Builder, Partial.c_str()))
-    {
-        RemoveFile(Partial.c_str());
-        return false;
-    }
-    if (std::rename(Partial.c_str(), FileName) != 0)
-    {
-        Log(LogError, LogOriginExportOperation, "%s(%d): Unable to move the written file to %s", __FILE__, __LINE__,
-            FileName);
-        RemoveFile(Partial.c_str());
-        return false;
-    }
-    return true;
-}
-
 // Builds and writes the file; the builder is written or discarded before it
 // returns, except when an exception leaves *Builder for the caller.
 bool32 BuildAndWriteFile(ParsedScene *Scene, FileBuilder **Builder, ProgressWindow *Progress,
@@ -196,7 +173,7 @@ bool32 BuildAndWriteFile(ParsedScene *Scene, FileBuilder **Builder, ProgressWind
         ShowStageEnd(Progress, "Packaging file");
         FileBuilder *Written = *Builder;
         *Builder = nullptr;
-        bool32 Result = WriteFileInPlaceOf(Written, FileName, BaseName);
+        bool32 Result = WriteFileBuilderToPath(Written, FileName);
         ShowStageEnd(Progress, "Export Complete");
         return Result;
     }

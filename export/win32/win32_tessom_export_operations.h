@@ -17,8 +17,9 @@ extern const char FatalErrorNotice[];
 // the settings when ShowInterface, then builds the file data under a
 // progress window and writes FileName. True only when the file was written;
 // a cancel, a failed build or write, or an exception give false and leave
-// neither the file nor temporary files behind (a failed write may leave a
-// partial file, as the file builder does).
+// an existing file of that name as it was, and neither temporary nor partial
+// files behind (the file builder writes beside the target and moves the
+// file onto it once whole).
 bool32 ExportSceneToFile(MayaExportContext *ToolContext, HWND Parent, const char *FileName, bool32 ShowInterface,
                          const char *SettingsFileName);
 

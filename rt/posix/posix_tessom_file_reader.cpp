@@ -2,20 +2,20 @@
 
 #include "rt/tessom_file_reader.h"
 
+#include "rt/tessom_file_writer.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-FileReader *OpenWin32FileReader(const char *SourceFile, int32 SourceLine, const char *FileName)
+namespace
 {
-    int Handle = FileName ? open64(FileName, O_RDONLY | O_CLOEXEC) : -1;
-    if (Handle < 0)
-    {
-        return nullptr;
-    }
+
+FileReader *ReaderOfHandle(const char *SourceFile, int32 SourceLine, int Handle)
+{
     FileReader *Reader = (FileReader *)AllocationCallbacks.Allocate(SourceFile, SourceLine, 4, sizeof(FileReader));
     if (!Reader)
     {
@@ -25,6 +25,33 @@ FileReader *OpenWin32FileReader(const char *SourceFile, int32 SourceLine, const 
     InitializeFileReader(SourceFile, SourceLine, CloseWin32FileReader, Win32FileReaderReadAt, Reader);
     Reader->Handle = Handle;
     return Reader;
+}
+
+} // namespace
+
+FileReader *OpenWin32FileReader(const char *SourceFile, int32 SourceLine, const char *FileName)
+{
+    // Opened without waiting, so that a FIFO cannot block; only regular
+    // files are read.
+    int Handle = FileName ? open64(FileName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK) : -1;
+    struct stat64 Status;
+    if (Handle >= 0 && (fstat64(Handle, &Status) != 0 || !S_ISREG(Status.st_mode)))
+    {
+        close(Handle);
+        Handle = -1;
+    }
+    return Handle < 0 ? nullptr : ReaderOfHandle(SourceFile, SourceLine, Handle);
+}
+
+FileReader *OpenReaderOfWriter(const char *SourceFile, int32 SourceLine, FileWriter *Writer)
+{
+    int Handle = Writer ? fcntl(Writer->Handle, F_DUPFD_CLOEXEC, 0) : -1;
+    if (Handle < 0)
+    {
+        ReportWin32Error(false, __FILE__, __LINE__, "DuplicateHandle");
+        return nullptr;
+    }
+    return ReaderOfHandle(SourceFile, SourceLine, Handle);
 }
 
 void CloseWin32FileReader(const char *SourceFile, int32 SourceLine, FileReader *Reader)

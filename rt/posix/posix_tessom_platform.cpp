@@ -1,5 +1,5 @@
 // Kernel services on POSIX: process heap, error texts, clock, sleep, the
-// allocator's lock, file positioning.
+// standard error stream, the allocator's lock, file positioning.
 
 #include "rt/tessom_platform.h"
 
@@ -71,6 +71,24 @@ void PlatformSleepMilliseconds(uint32 Milliseconds)
 uint32 PlatformProcessId(void)
 {
     return (uint32)getpid();
+}
+
+void PlatformWriteStandardError(const char *Text, uint32 Length)
+{
+    while (Length)
+    {
+        ssize_t Written = write(STDERR_FILENO, Text, Length);
+        if (Written < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (Written <= 0)
+        {
+            return;
+        }
+        Text += Written;
+        Length -= (uint32)Written;
+    }
 }
 
 static pthread_mutex_t AllocatorLock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;

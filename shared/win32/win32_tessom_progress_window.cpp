@@ -63,8 +63,11 @@ void ClampCount(ProgressWindow *Window)
         Window->Count = Window->Total;
 }
 
+// What the pane shows also goes to standard error while the log echoes
+// there (batch use, where nobody sees the window).
 void AppendProgressLog(ProgressWindow *Window, const char *Text)
 {
+    EchoLogText(Text);
     int Length = GetWindowTextLengthA(Window->LogPane);
     SendMessageA(Window->LogPane, EM_SETSEL, (WPARAM)Length, (LPARAM)Length);
     SendMessageA(Window->LogPane, EM_REPLACESEL, FALSE, (LPARAM)Text);

@@ -11,6 +11,9 @@
 //
 // Every operation accepts the null window that a failed OpenProgressWindow
 // returns and then does nothing (ProgressContinues answers true).
+//
+// While the runtime log echoes to standard error (SetLogEcho, batch use),
+// every text appended to the pane is echoed there too.
 
 #include "rt/tessom_log.h"
 #include "rt/tessom_types.h"

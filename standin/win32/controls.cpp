@@ -104,6 +104,72 @@ bool IsCheckKind(DWORD Kind)
 
 // Edit boxes ---------------------------------------------------------------------
 
+// The start of the line before the one that starts at Start (Start > 0).
+size_t PreviousLineStart(const std::string &Text, size_t Start)
+{
+    size_t Break = Start >= 2 ? Text.rfind('\n', Start - 2) : std::string::npos;
+    return Break == std::string::npos ? 0 : Break + 1;
+}
+
+// The lines a multi-line edit box shows, Rows of them: from the top while
+// the caret's line is among the first Rows, else the Rows that end with the
+// caret's line, as the box scrolls the caret into view. Only those lines are
+// looked at, so a long log costs no more to paint than a short one.
+std::string CaretLines(const std::string &Text, int Caret, int Rows)
+{
+    size_t At = (size_t)std::min(std::max(Caret, 0), (int)Text.size());
+    size_t CaretLineStart = At == 0 ? 0 : Text.rfind('\n', At - 1);
+    CaretLineStart = CaretLineStart == std::string::npos || At == 0 ? 0 : CaretLineStart + 1;
+    int LinesBefore = 0;
+    for (size_t Start = 0; LinesBefore < Rows;)
+    {
+        size_t Break = Text.find('\n', Start);
+        if (Break == std::string::npos || Break >= CaretLineStart)
+            break;
+        ++LinesBefore;
+        Start = Break + 1;
+    }
+    size_t First = 0;
+    if (LinesBefore >= Rows)
+    {
+        First = CaretLineStart;
+        for (int Line = 1; Line < Rows && First > 0; ++Line)
+            First = PreviousLineStart(Text, First);
+    }
+    size_t End = First;
+    for (int Line = 0; Line < Rows && End != std::string::npos; ++Line)
+    {
+        End = Text.find('\n', End);
+        if (End != std::string::npos && Line + 1 < Rows)
+            ++End;
+    }
+    return Text.substr(First, End == std::string::npos ? std::string::npos : End - First);
+}
+
+void PaintEdit(HWND Window)
+{
+    DWORD Style = StyleOf(Window);
+    bool Greyed = (Style & ES_READONLY) || (Style & WS_DISABLED);
+    UINT ColorMessage = Greyed ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    if (!(Style & ES_MULTILINE))
+    {
+        PaintControl(Window, ColorMessage, DT_NOPREFIX | DT_SINGLELINE);
+        return;
+    }
+    HFONT Font = (HFONT)SendMessageA(Window, WM_GETFONT, 0, 0);
+    int LineHeight = 0;
+    {
+        std::unique_lock<std::mutex> Guard = LockState();
+        LineHeight = std::max(FontOf(Font).Height, 1);
+    }
+    RECT Client = {0, 0, 0, 0};
+    GetClientRect(Window, &Client);
+    int Rows = (int)(Client.bottom - Client.top) / LineHeight + 1;
+    std::string Shown;
+    WithWindow(Window, [&](WindowRecord &Record) { Shown = CaretLines(Record.Text, Record.Control.SelectionEnd, Rows); });
+    PaintControl(Window, ColorMessage, DT_NOPREFIX | DT_WORDBREAK, &Shown);
+}
+
 void ReplaceSelection(HWND Edit, const std::string &Insert)
 {
     WithWindow(Edit, [&](WindowRecord &Record) {
@@ -605,13 +671,9 @@ LRESULT CALLBACK EditProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM 
     case WM_KILLFOCUS:
         CommandParent(Window, EN_KILLFOCUS);
         return 0;
-    case WM_PAINT: {
-        DWORD Style = StyleOf(Window);
-        bool Greyed = (Style & ES_READONLY) || (Style & WS_DISABLED);
-        UINT Format = DT_NOPREFIX | ((Style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE);
-        PaintControl(Window, Greyed ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, Format);
+    case WM_PAINT:
+        PaintEdit(Window);
         return 0;
-    }
     }
     return DefWindowProcA(Window, Message, WParam, LParam);
 }

@@ -76,19 +76,33 @@ PaintRecord BaseRecord(const ContextData &Context, PaintCall Call)
 }
 
 // The layer also runs inside the plug-ins, where nothing reads or clears the
-// records: keep only the most recent ones, so a long export that refreshes its
-// progress window does not grow without bound.
+// records: keep only the most recent ones, by count and by the bytes they
+// hold, so a long export that refreshes its progress window stays small.
 const size_t MaxPaintRecordsPerWindow = 65536;
+const size_t MaxPaintBytesPerWindow = 4u << 20;
+
+size_t PaintRecordBytes(const PaintRecord &Record)
+{
+    return Record.Text.size() + Record.Points.size() * sizeof(POINT);
+}
 
 void StoreLocked(const ContextData &Context, PaintRecord &&Record)
 {
     WindowRecord *Window = FindWindowRecord(Context.Window);
     if (!Window)
         return;
-    if (Window->Painting.size() >= MaxPaintRecordsPerWindow)
-        Window->Painting.erase(Window->Painting.begin(),
-                               Window->Painting.begin() + MaxPaintRecordsPerWindow / 2);
-    Window->Painting.push_back(std::move(Record));
+    std::vector<PaintRecord> &Painting = Window->Painting;
+    Window->PaintingBytes += PaintRecordBytes(Record);
+    Painting.push_back(std::move(Record));
+    if (Painting.size() <= MaxPaintRecordsPerWindow && Window->PaintingBytes <= MaxPaintBytesPerWindow)
+        return;
+    // Drop the older half of the records, or of the bytes, whichever is more.
+    size_t Dropped = 0, DroppedBytes = 0;
+    while (Dropped + 1 < Painting.size() &&
+           (Dropped < Painting.size() / 2 || Window->PaintingBytes - DroppedBytes > MaxPaintBytesPerWindow / 2))
+        DroppedBytes += PaintRecordBytes(Painting[Dropped++]);
+    Painting.erase(Painting.begin(), Painting.begin() + (std::ptrdiff_t)Dropped);
+    Window->PaintingBytes -= DroppedBytes;
 }
 
 int TextWidth(const FontData &Font, const char *Text, size_t Length)
@@ -156,7 +170,7 @@ FontData FontOf(HFONT Font)
     return SystemFontDescription();
 }
 
-void PaintControl(HWND Control, UINT ColorMessage, UINT Format)
+void PaintControl(HWND Control, UINT ColorMessage, UINT Format, const std::string *Shown)
 {
     PAINTSTRUCT Paint;
     HDC Context = BeginPaint(Control, &Paint);
@@ -175,7 +189,10 @@ void PaintControl(HWND Control, UINT ColorMessage, UINT Format)
     GetClientRect(Control, &Client);
     FillRect(Context, &Client, Brush);
     std::string Text;
-    WithWindow(Control, [&](WindowRecord &Record) { Text = Record.Text; });
+    if (Shown)
+        Text = *Shown;
+    else
+        WithWindow(Control, [&](WindowRecord &Record) { Text = Record.Text; });
     if (!Text.empty())
         DrawTextA(Context, Text.c_str(), -1, &Client, Format);
     EndPaint(Control, &Paint);
@@ -318,6 +335,8 @@ DWORD WINAPI GetObjectType(HGDIOBJ Object)
 HDC WINAPI GetDC(HWND Window)
 {
     std::unique_lock<std::mutex> Guard = LockState();
+    if (State().DeviceContextsFail)
+        return nullptr;
     if (!Window)
         return NewContextLocked(nullptr);
     WindowRecord *Record = FindWindowRecord(Window);

@@ -146,7 +146,18 @@ bool TakeMessage(MSG &Message, HWND Filter, UINT First, UINT Last, bool Remove, 
             Queue.UserActions.pop_front();
             Queue.RunningUserAction = true;
             Guard.unlock();
-            Action();
+            try
+            {
+                Action();
+            }
+            catch (...)
+            {
+                // An action may throw through the loop that ran it (a test's
+                // fault); later actions must still run.
+                Guard.lock();
+                Queue.RunningUserAction = false;
+                throw;
+            }
             Guard.lock();
             Queue.RunningUserAction = false;
             // The user's input reaches the platform's loops as messages, so a

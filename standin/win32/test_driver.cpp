@@ -778,7 +778,10 @@ std::vector<PaintRecord> PaintRecords(HWND Window)
 
 void ClearPaintRecords(HWND Window)
 {
-    WithWindow(Window, [&](WindowRecord &Record) { Record.Painting.clear(); });
+    WithWindow(Window, [&](WindowRecord &Record) {
+        Record.Painting.clear();
+        Record.PaintingBytes = 0;
+    });
 }
 
 // Screen and reset ------------------------------------------------------------------
@@ -812,8 +815,15 @@ void ResetLayer()
     Layer.Cursor = nullptr;
     Layer.CursorPosition = {0, 0};
     Layer.Clock = 0;
+    Layer.DeviceContextsFail = false;
     Guard.unlock();
     SetScreenSize(1280, 1024);
+}
+
+void FailDeviceContexts(bool Fail)
+{
+    std::unique_lock<std::mutex> Guard = LockState();
+    State().DeviceContextsFail = Fail;
 }
 
 } // namespace standin

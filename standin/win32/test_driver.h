@@ -201,7 +201,8 @@ struct PaintRecord
     std::vector<POINT> Points;
 };
 // The window's recorded drawing calls, oldest first; a window keeps at most
-// its most recent 65536 (older halves are dropped as it grows past that).
+// its most recent 65536, holding at most 4 MB of texts and points (older
+// halves are dropped as it grows past either).
 std::vector<PaintRecord> PaintRecords(HWND Window);
 void ClearPaintRecords(HWND Window);
 
@@ -264,10 +265,14 @@ std::vector<ShellRequest> ShellRequests();
 bool WaitForLayerThreads(DWORD Milliseconds);
 int RunningLayerThreads();
 void SetScreenSize(int Width, int Height);
+// While set, GetDC answers null, as when the system has no device context
+// left: nothing is painted outside WM_PAINT.
+void FailDeviceContexts(bool Fail);
 // Puts the layer back to its start for the next test: destroys every window
 // of the calling thread (with their messages), drops its queue, user actions
 // and thread timers, the capture, the responder and its records, sets the
-// clock to 0 and the screen back to 1280 x 1024. Window classes and GDI objects stay (the system keeps some
+// clock to 0, the screen back to 1280 x 1024 and device contexts to
+// working. Window classes and GDI objects stay (the system keeps some
 // for the life of the process).
 void ResetLayer();
 

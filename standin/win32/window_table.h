@@ -148,6 +148,7 @@ struct WindowRecord
     bool Destroying = false;
     ControlState Control;
     std::vector<PaintRecord> Painting;
+    size_t PaintingBytes = 0; // what Painting holds, as StoreLocked counts it
 };
 
 // A message sent to a window of another thread, waiting there to be handled.
@@ -273,6 +274,7 @@ struct LayerState
     POINT CursorPosition = {0, 0};
     int ScreenWidth = 1280;
     int ScreenHeight = 1024;
+    bool DeviceContextsFail = false; // GetDC answers null (the test driver's fault)
     std::condition_variable ThreadsChanged;
 };
 
@@ -330,8 +332,9 @@ HWND TopLevelOf(HWND Window);
 HWND DeepestChildAt(HWND Root, POINT ClientPoint);
 
 // Paints a control the common way: asks the parent for its colours with
-// ColorMessage, fills the client area and draws the text.
-void PaintControl(HWND Control, UINT ColorMessage, UINT Format);
+// ColorMessage, fills the client area and draws the text (Shown in place of
+// the control's own when given).
+void PaintControl(HWND Control, UINT ColorMessage, UINT Format, const std::string *Shown = nullptr);
 
 // The driver's drag of a trackbar's thumb (controls.cpp).
 bool DragTrackbarThumb(HWND Trackbar, int Position);

@@ -11,6 +11,25 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+struct ToolBoneEntry;
+
+// A bone of the fake scene beyond the one bone per model: bones of one
+// Model form one tool node; Parent indexes Bones (-1 for none). The tool
+// hands out the transforms as they stand.
+struct FakeBone
+{
+    int Model = 0;
+    int Parent = -1;
+    std::string Name; // empty: named after its entry's number
+    real32 LocalPosition[3] = {0, 0, 0};
+    real32 LocalOrientation[4] = {0, 0, 0, 1};
+    real32 WorldPosition[3] = {0, 0, 0};
+    real32 WorldOrientation[4] = {0, 0, 0, 1};
+    bool Light = false;
+    bool Camera = false;
+};
 
 struct FakeScene
 {
@@ -19,6 +38,8 @@ struct FakeScene
     int Meshes = 0;
     int Models = 0; // each a tool node of one bone
     int Animations = 0;
+    std::vector<FakeBone> Bones; // made after the meshes, in order
+    std::vector<ToolBoneEntry *> BoneEntries; // each Bone's entry in the last graph built
     real32 UnitsPerMeter = 100;
     bool ZUp = false;
     std::string FileName = "untitled";
@@ -44,6 +65,7 @@ struct ToolMeshValue : ToolValueRecord
 };
 struct ToolBoneValue : ToolValueRecord
 {
+    int SceneBone = -1; // index in FakeScene::Bones; -1 for a model's bone
 };
 struct ToolAttributeValue : ToolValueRecord
 {

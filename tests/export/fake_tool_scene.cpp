@@ -3,7 +3,12 @@
 #include "tests/export/fake_tool.h"
 
 #include "export/tessom_tool_interface.h"
+#include "rt/tessom_memory.h"
+#include "rt/tessom_memory_arena.h"
+#include "rt/tessom_object_types.h"
 #include "rt/tessom_string_table.h"
+#include "rt/tessom_transform.h"
+#include "rt/tessom_variant_builder.h"
 
 #include <string>
 
@@ -33,6 +38,42 @@ void SetVector(real32 *Vector, real32 X, real32 Y, real32 Z)
     Vector[2] = Z;
 }
 
+const FakeBone *SceneBoneOf(MayaExportContext *Context, ToolBoneEntry *Bone)
+{
+    int Index = Bone->Value->SceneBone;
+    return Index >= 0 ? &Context->Scene->Bones[Index] : nullptr;
+}
+
+// Each of the scene's bones gets an entry; those of one model share a node.
+void CreateSceneBones(MayaExportContext *Context, ToolNodeGraph *Graph)
+{
+    const std::vector<FakeBone> &Bones = Context->Scene->Bones;
+    Context->Scene->BoneEntries.assign(Bones.size(), nullptr);
+    for (size_t Index = 0; Index < Bones.size(); ++Index)
+    {
+        ToolBoneEntry *Bone = CreateBoneEntry(Graph);
+        Bone->Value->SceneBone = (int)Index;
+        Context->Scene->BoneEntries[Index] = Bone;
+        for (size_t Other = 0; Other < Index; ++Other)
+            if (Bones[Other].Model == Bones[Index].Model)
+            {
+                MergeToolNodes(Graph, Context->Scene->BoneEntries[Other]->Owner, Bone->Owner);
+                break;
+            }
+    }
+}
+
+// A variant of one integer member.
+void FillMarkerVariant(VariantReference *Variant, const char *Name, int32 Value, MemoryArena *Arena,
+                       StringTable *Strings)
+{
+    VariantBuilder *Builder = CreateVariantBuilder(Strings);
+    VariantBuilderAddInt32(Builder, Name, Value);
+    void *Type = ArenaPush(Arena, VariantBuilderTypeSize(Builder));
+    void *Object = ArenaPush(Arena, VariantBuilderObjectSize(Builder));
+    VariantBuilderFinish(Builder, Type, &Variant->Type, Object, &Variant->Object);
+}
+
 } // namespace
 
 ToolNodeGraph *BuildNodeGraph(MayaExportContext *Context)
@@ -57,6 +98,7 @@ ToolNodeGraph *BuildNodeGraph(MayaExportContext *Context)
         if (Scene.Models > 0)
             MergeToolNodes(Graph, Graph->FirstBoneEntry->Owner, Mesh->Owner);
     }
+    CreateSceneBones(Context, Graph);
     for (int Index = 0; Index < Scene.Animations; ++Index)
         CreateAnimationEntry(Graph);
     return Graph;
@@ -67,14 +109,79 @@ void FreeNodeGraph(MayaExportContext *, ToolNodeGraph *Graph)
     FreeToolNodeGraph(Graph);
 }
 
+// Named after the bone with the fewest parents (ties to the later one).
 const char *CopyModelName(MayaExportContext *Context, ToolNode *Node, StringTable *Strings)
 {
-    return Node->FirstBoneEntry ? CopyBoneName(Context, Node->FirstBoneEntry, Strings) : nullptr;
+    ToolBoneEntry *Shallowest = nullptr;
+    int ShallowestDepth = 0;
+    ToolEntryIterator Bones;
+    for (NodeBoneEntries(&Bones, Node); CurrentBoneEntry(&Bones); NextBoneEntry(&Bones))
+    {
+        int Depth = 0;
+        for (ToolBoneEntry *Parent = GetParentBone(Context, CurrentBoneEntry(&Bones)); Parent;
+             Parent = GetParentBone(Context, Parent))
+            ++Depth;
+        if (!Shallowest || Depth <= ShallowestDepth)
+        {
+            Shallowest = CurrentBoneEntry(&Bones);
+            ShallowestDepth = Depth;
+        }
+    }
+    return Shallowest ? CopyBoneName(Context, Shallowest, Strings) : nullptr;
 }
 
-const char *CopyBoneName(MayaExportContext *, ToolBoneEntry *Bone, StringTable *Strings)
+const char *CopyBoneName(MayaExportContext *Context, ToolBoneEntry *Bone, StringTable *Strings)
 {
+    const FakeBone *SceneBone = SceneBoneOf(Context, Bone);
+    if (SceneBone && !SceneBone->Name.empty())
+        return InternName(Strings, SceneBone->Name);
     return InternNumbered(Strings, "bone", Bone->Value->Id);
+}
+
+ToolBoneEntry *GetParentBone(MayaExportContext *Context, ToolBoneEntry *Bone)
+{
+    const FakeBone *SceneBone = SceneBoneOf(Context, Bone);
+    return SceneBone && SceneBone->Parent >= 0 ? Context->Scene->BoneEntries[SceneBone->Parent] : nullptr;
+}
+
+bool32 IsLightBone(MayaExportContext *Context, ToolBoneEntry *Bone)
+{
+    const FakeBone *SceneBone = SceneBoneOf(Context, Bone);
+    return SceneBone && SceneBone->Light;
+}
+
+bool32 IsCameraBone(MayaExportContext *Context, ToolBoneEntry *Bone)
+{
+    const FakeBone *SceneBone = SceneBoneOf(Context, Bone);
+    return SceneBone && SceneBone->Camera;
+}
+
+void GetBoneTransforms(MayaExportContext *Context, ToolBoneEntry *Bone, real32 *LocalPosition,
+                       real32 *LocalOrientation, real32 *LocalScaleShear, real32 *WorldPosition,
+                       real32 *WorldOrientation, real32 *WorldScaleShear)
+{
+    static const FakeBone ModelBone;
+    const FakeBone *SceneBone = SceneBoneOf(Context, Bone);
+    if (!SceneBone)
+        SceneBone = &ModelBone;
+    CopyBytes(sizeof(SceneBone->LocalPosition), SceneBone->LocalPosition, LocalPosition);
+    CopyBytes(sizeof(SceneBone->LocalOrientation), SceneBone->LocalOrientation, LocalOrientation);
+    CopyBytes(sizeof(SceneBone->WorldPosition), SceneBone->WorldPosition, WorldPosition);
+    CopyBytes(sizeof(SceneBone->WorldOrientation), SceneBone->WorldOrientation, WorldOrientation);
+    CopyBytes(9 * sizeof(real32), IdentityScaleShear, LocalScaleShear);
+    CopyBytes(9 * sizeof(real32), IdentityScaleShear, WorldScaleShear);
+}
+
+// The bone's variant holds its entry's number as "Entry"; a light's or a
+// camera's record holds it as "Shape".
+void BuildBoneExtendedData(MayaExportContext *Context, ToolBoneEntry *Bone, bone *Record, MemoryArena *Arena,
+                           StringTable *Strings)
+{
+    FillMarkerVariant(&Record->ExtendedData, "Entry", Bone->Value->Id, Arena, Strings);
+    if (Record->LightInfo && IsLightBone(Context, Bone))
+        FillMarkerVariant(&Record->LightInfo->ExtendedData, "Shape", Bone->Value->Id, Arena, Strings);
+    if (Record->CameraInfo && IsCameraBone(Context, Bone))
+        FillMarkerVariant(&Record->CameraInfo->ExtendedData, "Shape", Bone->Value->Id, Arena, Strings);
 }
 
 const char *CopyMeshName(MayaExportContext *, ToolMeshEntry *Mesh, StringTable *Strings)

@@ -6,6 +6,7 @@
 #include "rt/tessom_memory.h"
 #include "shared/win32/win32_tessom_progress_window.h"
 #include "standin/win32/test_driver.h"
+#include "tests/export/fake_scene_export.h"
 #include "tests/export/fake_tool.h"
 #include "tests/export/file_settings_edits.h"
 #include "tests/support/exported_file.h"
@@ -25,51 +26,19 @@ namespace
 
 typedef std::function<void(SettingsTreeItem *FileSettings)> SettingsEdit;
 
-class SceneParserTest : public testing::Test
+class SceneParserTest : public FakeSceneExportTest
 {
 protected:
-    void SetUp() override
-    {
-        Marker = MarkLeakCheck();
-    }
-    void TearDown() override
-    {
-        standin::ResetLayer();
-        EXPECT_EQ(0, LiveFakeToolValues());
-        EXPECT_TRUE(ReportLeaksSince(Marker));
-    }
-
-    // Parses the fake scene, lets Edit change the file settings, builds the
-    // file data into a builder and writes it; the build's result.
+    // Exports with Edit applied to the file settings.
     bool Export(const SettingsEdit &Edit, ProgressWindow *Progress = nullptr)
     {
-        ParsedScene *Parse = BeginSceneParse(&Context);
-        EXPECT_NE(nullptr, Parse);
-        if (!Parse)
-            return false;
-        if (Edit)
-            Edit(FindSettingsChild(Parse->SettingsRoot, FileSettingsId));
-        FileBuilder *Builder = NewFileBuilder(8, 0x80000013, Scratch.Path().c_str(), "ParserTest");
-        bool Built = BuildFileFromScene(Parse, Builder, Progress);
-        if (Built && ProgressContinues(Progress))
-            EXPECT_TRUE(WriteFileBuilderToPath(Builder, Output.c_str()));
-        else
-            DiscardFileBuilder(Builder);
-        EndSceneParse(Parse);
-        return Built;
+        return ExportParse(
+            [&](ParsedScene *Parse) {
+                if (Edit)
+                    Edit(FindSettingsChild(Parse->SettingsRoot, FileSettingsId));
+            },
+            nullptr, Progress);
     }
-    const FileInfo *Load()
-    {
-        EXPECT_TRUE(LoadExportedFile(Output, &Exported)) << Exported.File.Error;
-        return Exported.Info;
-    }
-
-    void *Marker = nullptr;
-    FakeScene Scene;
-    MayaExportContext Context = {&Scene};
-    ScratchDirectory Scratch;
-    std::string Output = Scratch.File("out.ts2");
-    ExportedFile Exported;
 };
 
 struct AxisCase

@@ -15,9 +15,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -139,9 +143,6 @@ TEST_F(FileBuilderTest, DataInEveryStreamWithFixupsLoadsAndResolves)
 {
     FileBuilder *Builder = NewBuilder();
     FeedDocument(Builder);
-    std::string Pid = std::to_string(PlatformProcessId());
-    EXPECT_EQ(24u, Temporary.Entries().size());
-    EXPECT_EQ("TessomExport_" + Pid + "_0_0.utf", Temporary.Entries()[0]);
     ASSERT_TRUE(WriteFileBuilderToPath(Builder, OutputPath().c_str()));
     EXPECT_TRUE(TemporaryFilesAreGone());
 
@@ -274,13 +275,55 @@ TEST_F(FileBuilderTest, InvalidFormatsAndCountsAreRefused)
     EXPECT_TRUE(WriteFileBuilderToPath(Builder, OutputPath().c_str())) << "format errors change nothing";
 }
 
-TEST_F(FileBuilderTest, DiscardingDeletesEveryTemporaryFile)
+// The process's open files whose names were removed, with their names.
+std::vector<std::pair<int, std::string>> OpenDeletedFiles()
 {
+    std::vector<std::pair<int, std::string>> Files;
+    for (int Handle = 0; Handle < 1024; ++Handle)
+    {
+        char Target[4096];
+        ssize_t Length = readlink(("/proc/self/fd/" + std::to_string(Handle)).c_str(), Target, sizeof(Target) - 1);
+        if (Length > 0 && std::string(Target, (size_t)Length).find(" (deleted)") != std::string::npos)
+        {
+            Files.emplace_back(Handle, std::string(Target, (size_t)Length));
+        }
+    }
+    return Files;
+}
+
+// The builder's temporary files are made exclusively and their names removed
+// at once: names planted beforehand (here links to a file of the user's) are
+// never written through, and a builder alive or killed leaves nothing.
+TEST_F(FileBuilderTest, TemporaryFilesLeaveNoNamesAndNeverFollowPlantedOnes)
+{
+    std::string Victim = Output.File("victim"), Pid = std::to_string(PlatformProcessId());
+    WriteWholeFile(Victim, {'k', 'e', 'e', 'p'});
+    for (const std::string &Planted : {"TessomExport_" + Pid + "_0_0.utf", "TessomExport_" + Pid + "_0.ctf"})
+    {
+        ASSERT_EQ(0, symlink(Victim.c_str(), Temporary.File(Planted).c_str()));
+    }
+    std::vector<std::string> Planted = Temporary.Entries();
+    FileBuilder *Builder = NewBuilder();
+    ASSERT_NE(nullptr, Builder);
+    FeedDocument(Builder);
+    EXPECT_EQ(Planted, Temporary.Entries()) << "the stream files have no names";
+    EXPECT_EQ(24u, OpenDeletedFiles().size());
+    ASSERT_TRUE(WriteFileBuilderToPath(Builder, OutputPath().c_str()));
+    EXPECT_EQ(Planted, Temporary.Entries());
+    EXPECT_EQ((std::vector<uint8>{'k', 'e', 'e', 'p'}), ReadWholeFile(Victim));
+    Ts2File File;
+    EXPECT_TRUE(LoadTs2File(OutputPath(), &File)) << File.Error;
+}
+
+TEST_F(FileBuilderTest, DiscardingClosesEveryTemporaryFile)
+{
+    size_t Before = OpenDeletedFiles().size();
     FileBuilder *Builder = NewBuilder();
     FeedDocument(Builder);
-    EXPECT_FALSE(TemporaryFilesAreGone());
+    EXPECT_EQ(Before + 24, OpenDeletedFiles().size());
     DiscardFileBuilder(Builder);
     DiscardFileBuilder(nullptr);
+    EXPECT_EQ(Before, OpenDeletedFiles().size());
     EXPECT_TRUE(TemporaryFilesAreGone());
     EXPECT_EQ(0, OpenFileReaderCount());
 }
@@ -316,8 +359,7 @@ TEST_F(FileBuilderTest, EveryFailedAllocationGivesAFalseResultAndNoLeftovers)
         ++Failures;
         EXPECT_FALSE(Written) << "allocation " << Fail;
         EXPECT_GE(Capture.Count(LogError), 1);
-        Ts2File File;
-        EXPECT_FALSE(ParseTs2File(ReadWholeFile(OutputPath()), &File)) << "a partial file never looks complete";
+        EXPECT_TRUE(Output.Entries().empty()) << "neither the file nor a partial one, allocation " << Fail;
     }
     EXPECT_GE(Failures, 5);
 }
@@ -357,8 +399,33 @@ TEST_F(FileBuilderTest, FullDiskWhileWritingTheFileIsAFailure)
     EXPECT_TRUE(Capture.Contains("WriteFile failed"));
     EXPECT_TRUE(Capture.Contains("The file could not be written"));
     EXPECT_TRUE(TemporaryFilesAreGone());
-    Ts2File File;
-    EXPECT_FALSE(ParseTs2File(ReadWholeFile(OutputPath()), &File)) << "the partial file has no header";
+    EXPECT_TRUE(Output.Entries().empty()) << "neither the file nor its partial file";
+}
+
+// An exception raised through the log while the file is written (by a
+// callback) still takes the partial file away.
+TEST_F(FileBuilderTest, AnExceptionWhileWritingTheFileLeavesNoPartialFile)
+{
+    FileBuilder *Builder = NewBuilder();
+    std::vector<uint8> Piece(30000, 2);
+    AppendSectionData(Builder, 0, 0, (uint32)Piece.size(), Piece.data());
+    LogCallback Before = GetLogCallback();
+    SetLogCallback(LogCallback{[](int32, int32, const char *, void *) { throw std::runtime_error("log"); }, nullptr});
+    bool Thrown = false;
+    {
+        FileSizeLimit Limit(20000);
+        try
+        {
+            WriteFileBuilderToPath(Builder, OutputPath().c_str());
+        }
+        catch (const std::runtime_error &)
+        {
+            Thrown = true;
+        }
+    }
+    SetLogCallback(Before);
+    EXPECT_TRUE(Thrown);
+    EXPECT_TRUE(Output.Entries().empty());
 }
 
 TEST_F(FileBuilderTest, FailedStreamWriteStopsAppendingAndFailsTheWrite)
@@ -378,47 +445,84 @@ TEST_F(FileBuilderTest, FailedStreamWriteStopsAppendingAndFailsTheWrite)
     EXPECT_TRUE(TemporaryFilesAreGone());
 }
 
-// A reader that stops early on files whose names end in a chosen suffix, as
-// a file truncated behind the builder's back would.
-std::string ShortSuffix;
-
-uint32 ShortReadAt(const char *SourceFile, int32 SourceLine, FileReader *Reader, uint32 Position, uint32 Count,
-                   void *Buffer)
+// A stream file cut short behind the builder's back (through its open
+// handle: it has no name) fails the write instead of giving a short section.
+TEST_F(FileBuilderTest, AStreamFileCutShortFailsTheWrite)
 {
-    if (Position > 0)
+    size_t Before = OpenDeletedFiles().size();
+    FileBuilder *Builder = NewBuilder();
+    std::vector<uint8> Large(20000, 3); // large enough to go to the file at once
+    AppendSectionData(Builder, 0, 0, (uint32)Large.size(), Large.data());
+    std::vector<std::pair<int, std::string>> Files = OpenDeletedFiles();
+    ASSERT_EQ(Before + 24, Files.size());
+    for (const std::pair<int, std::string> &File : Files)
     {
-        return 0;
+        if (File.second.find("_0_0.utf (deleted)") != std::string::npos)
+        {
+            ASSERT_EQ(0, ftruncate(File.first, 0));
+        }
     }
-    uint32 Read = Win32FileReaderReadAt(SourceFile, SourceLine, Reader, Position, Count, Buffer);
-    return Read ? Read - 1 : 0;
+    LogCapture Capture;
+    EXPECT_FALSE(WriteFileBuilderToPath(Builder, OutputPath().c_str()));
+    EXPECT_TRUE(Capture.Contains("bytes arrived"));
+    EXPECT_TRUE(Output.Entries().empty());
 }
 
-FileReader *OpenShortReader(const char *SourceFile, int32 SourceLine, const char *FileName)
+// The file replaces what its name leads to only when that is a regular file
+// that may be written, and then keeps its permission bits; a symbolic link
+// stays a link to the file it names. What is refused is left as it was, with
+// an error naming it, and no partial file is left anywhere.
+TEST_F(FileBuilderTest, TheTargetIsAWritableRegularFileOrNothingAndKeepsItsLinkAndMode)
 {
-    FileReader *Reader = OpenWin32FileReader(SourceFile, SourceLine, FileName);
-    std::string Name = FileName;
-    if (Reader && Name.size() >= ShortSuffix.size() &&
-        Name.compare(Name.size() - ShortSuffix.size(), ShortSuffix.size(), ShortSuffix) == 0)
-    {
-        Reader->ReadAt = ShortReadAt;
-    }
-    return Reader;
-}
+    std::string Fifo = Output.File("fifo"), Locked = Output.File("locked.ts2"), Shared = Output.File("shared.ts2"),
+                Real = Output.File("real.ts2"), Link = Output.File("link.ts2"), Dir = Output.File("dir");
+    ASSERT_EQ(0, mkfifo(Fifo.c_str(), 0600));
+    WriteWholeFile(Locked, {'o', 'l', 'd'});
+    chmod(Locked.c_str(), 0444);
+    WriteWholeFile(Shared, {'o', 'l', 'd'});
+    chmod(Shared.c_str(), 0604);
+    WriteWholeFile(Real, {'o', 'l', 'd'});
+    ASSERT_EQ(0, symlink("real.ts2", Link.c_str()));
+    ASSERT_EQ(0, mkdir(Dir.c_str(), 0700));
+    // A partial file's name planted beside the target is not written through.
+    ASSERT_EQ(0, symlink(Locked.c_str(), (Shared + ".TessomExport.partial").c_str()));
+    std::vector<std::string> Before = Output.Entries();
 
-TEST_F(FileBuilderTest, ShortReadOfAStreamOrStoredBlockFailsTheWrite)
-{
-    for (const char *Suffix : {"_0_0.utf", "_0.ctf"})
+    struct Case
     {
-        ShortSuffix = Suffix;
+        std::string Path;
+        const char *Refusal; // null: written
+    } Cases[] = {{Fifo, "is not a regular file"},
+                 {"/dev/null", "is not a regular file"},
+                 {Dir, "is not a regular file"},
+                 {Locked, "is read-only"},
+                 {Shared, nullptr},
+                 {Link, nullptr}};
+    for (const Case &Each : Cases)
+    {
         FileBuilder *Builder = NewBuilder();
         FeedDocument(Builder);
         LogCapture Capture;
-        FileReaderOpenHook = OpenShortReader;
-        bool32 Written = WriteFileBuilderToPath(Builder, OutputPath().c_str());
-        FileReaderOpenHook = OpenWin32FileReader;
-        EXPECT_FALSE(Written) << Suffix;
-        EXPECT_TRUE(Capture.Contains("bytes arrived")) << Suffix;
+        EXPECT_EQ(Each.Refusal == nullptr, WriteFileBuilderToPath(Builder, Each.Path.c_str())) << Each.Path;
+        if (Each.Refusal)
+        {
+            EXPECT_TRUE(Capture.Contains(Each.Path + " " + Each.Refusal)) << Each.Path;
+        }
+        EXPECT_EQ(Before, Output.Entries()) << Each.Path;
         EXPECT_TRUE(TemporaryFilesAreGone());
+    }
+    struct stat Status;
+    ASSERT_EQ(0, stat(Fifo.c_str(), &Status));
+    EXPECT_TRUE(S_ISFIFO(Status.st_mode));
+    EXPECT_EQ((std::vector<uint8>{'o', 'l', 'd'}), ReadWholeFile(Locked));
+    ASSERT_EQ(0, stat(Shared.c_str(), &Status));
+    EXPECT_EQ(0604u, Status.st_mode & 0777u);
+    ASSERT_EQ(0, lstat(Link.c_str(), &Status));
+    EXPECT_TRUE(S_ISLNK(Status.st_mode));
+    for (const std::string &Written : {Shared, Real})
+    {
+        Ts2File File;
+        EXPECT_TRUE(LoadTs2File(Written, &File)) << Written << ": " << File.Error;
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/standard_error_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -84,6 +86,46 @@ TEST(Log, LogFileThatCannotBeOpenedLeavesTheCallbackTheOriginalText)
         EXPECT_EQ("a.cpp(6): the original error", Capture.Messages()[3].Text);
     }
     SetLogFileName(nullptr, false);
+}
+
+TEST(Log, AFifoOrDeviceAsLogFileIsRefusedAtOnceAndNotTriedAgain)
+{
+    ScratchDirectory Scratch;
+    std::string Fifo = Scratch.File("run.log");
+    ASSERT_EQ(0, mkfifo(Fifo.c_str(), 0600));
+    for (const std::string &Path : {Fifo, std::string("/dev/null")})
+    {
+        LogCapture Capture;
+        EXPECT_FALSE(SetLogFileName(Path.c_str(), true)) << Path;
+        EXPECT_TRUE(Capture.Contains("The log file " + Path + " is not a regular file")) << Path;
+        Log(LogWarning, LogOriginMemory, "%s(%d): later", "a.cpp", 1);
+        EXPECT_EQ(2u, Capture.Messages().size()) << "no log file is tried for later lines";
+    }
+}
+
+// Batch use: warnings and errors that no callback shows go to standard
+// error, one line each, as do the texts a window echoes.
+TEST(Log, TheEchoWritesWhatNoCallbackShowsToStandardError)
+{
+    std::string Written;
+    {
+        StandardErrorCapture Capture;
+        Log(LogWarning, LogOriginMemory, "%s(%d): before the echo", "a.cpp", 1);
+        SetLogEcho(true);
+        Log(LogWarning, LogOriginMemory, "%s(%d): warned", "a.cpp", 2);
+        Log(LogCountOnly, LogOriginMemory, "%s(%d): counted", "a.cpp", 3);
+        {
+            LogCapture Shown;
+            Log(LogError, LogOriginMemory, "%s(%d): shown by the callback", "a.cpp", 4);
+        }
+        EchoLogText("    pane line\r\n");
+        Log(LogError, LogOriginMemory, "%s(%d): failed", "a.cpp", 5);
+        SetLogEcho(false);
+        EchoLogText("after\r\n");
+        Log(LogError, LogOriginMemory, "%s(%d): after the echo", "a.cpp", 6);
+        Written = Capture.Text();
+    }
+    EXPECT_EQ("a.cpp(2): warned\n    pane line\na.cpp(5): failed\n", Written);
 }
 
 TEST(Log, NameLongerThan511CharactersIsCutWithTheOverflowWarning)

@@ -147,6 +147,45 @@ TEST_F(RequesterBlobTest, RoundTripKeepsValuesLocksAndSelectionsInsideChoices)
     EXPECT_EQ(GetPropertyInteger(FindPropertyById(Fresh, 4)), 512);
 }
 
+// A smaller sheet of the same ids (the slider and the combo left out, and a
+// sub-requester 6 holding a checkbox 60) written over the changed sheet's
+// blob changes its own values and keeps all the others.
+TEST_F(RequesterBlobTest, ASmallerSheetWrittenOverAStoredBlobKeepsWhatItDoesNotDefine)
+{
+    Requester *Full = BuildChangedSheet();
+    AddCheckboxProperty(FindSubRequester(Full, 6), 61, "Other", 1, nullptr);
+    std::vector<uint8> Stored = RequesterBlobOf(Full);
+    Requester *Smaller = NewRequester(Arena, 7, "Smaller", nullptr, nullptr);
+    AddCheckboxProperty(Smaller, 1, "Box", 1, nullptr);
+    AddRealProperty(Smaller, 3, "Number", 0.0f, 10.0f, 1.5f, nullptr);
+    AddCheckboxProperty(NewRequester(Arena, 6, "Group", Smaller, nullptr), 60, "Own", 0, nullptr);
+
+    BlobReader Reader = MakeBlobReader(Stored.data(), (uint32)Stored.size());
+    std::vector<uint8> Merged(GetRequesterSizeOver(Smaller, Reader));
+    BlobWriter Writer = MakeBlobWriter(Merged.data(), (uint32)Merged.size());
+    WriteRequesterOver(Smaller, Reader, &Writer);
+    EXPECT_FALSE(Writer.Overrun);
+    EXPECT_EQ(Merged.data() + Merged.size(), Writer.Next) << "the size measured is the size written";
+
+    Requester *Back = BuildSmallSheet();
+    AddCheckboxProperty(FindSubRequester(Back, 6), 60, "Own", 1, nullptr);
+    AddCheckboxProperty(FindSubRequester(Back, 6), 61, "Other", 0, nullptr);
+    ASSERT_TRUE(Read(Back, Merged, (uint32)Merged.size()));
+    EXPECT_EQ(1, GetPropertyInteger(FindPropertyById(Back, 1))) << "the smaller sheet's own values";
+    EXPECT_EQ(0, FindPropertyById(Back, 1)->Lock);
+    EXPECT_EQ(1.5f, GetPropertyReal(FindPropertyById(Back, 3)));
+    EXPECT_EQ(0, GetPropertyInteger(FindPropertyById(Back, 60)));
+    EXPECT_EQ(512, GetPropertyInteger(FindPropertyById(Back, 4))) << "the stored values it does not define";
+    EXPECT_EQ(1, FindPropertyById(Back, 4)->Lock);
+    EXPECT_EQ(52u, FindPropertyById(Back, 5)->Combo.Selection->Id);
+    EXPECT_EQ(1, GetPropertyInteger(FindPropertyById(Back, 53)));
+    EXPECT_EQ(1, GetPropertyInteger(FindPropertyById(Back, 61)));
+
+    std::vector<uint8> Cut(Stored.begin(), Stored.end() - 4);
+    BlobReader Broken = MakeBlobReader(Cut.data(), (uint32)Cut.size());
+    EXPECT_EQ(GetRequesterSize(Smaller), GetRequesterSizeOver(Smaller, Broken)) << "a broken blob is not kept";
+}
+
 TEST_F(RequesterBlobTest, EveryTruncatedBlobIsRefusedWholeAndChangesNothing)
 {
     std::vector<uint8> Changed = RequesterBlobOf(BuildChangedSheet());

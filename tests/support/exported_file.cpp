@@ -20,3 +20,13 @@ bool LoadExportedFile(const std::string &Path, ExportedFile *Exported)
     }
     return true;
 }
+
+FileInfo FileInformationOf(const FileInfo &Info)
+{
+    FileInfo Information = {};
+    Information.ArtToolInfo = Info.ArtToolInfo;
+    Information.ExporterInfo = Info.ExporterInfo;
+    Information.FromFileName = Info.FromFileName;
+    Information.ExtendedData = Info.ExtendedData;
+    return Information;
+}

@@ -18,4 +18,8 @@ struct ExportedFile
 // False with the reason in File.Error when the file does not load whole.
 bool LoadExportedFile(const std::string &Path, ExportedFile *Exported);
 
+// The file information of Info (art-tool and exporter info, file name,
+// extended data) without its object arrays, for tests that pin only those.
+FileInfo FileInformationOf(const FileInfo &Info);
+
 #endif

@@ -1,6 +1,7 @@
 // The host program's command line: the stand-in for batch mode.
 
 #include "standin/maya/host/maya_host.h"
+#include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MFileIO.h>
 #include <maya/MGlobal.h>
@@ -59,6 +60,8 @@ int RunMayaBatch(int ArgumentCount, char **Arguments)
         }
     }
     int Exit = 0, SavedVersion = GetMayaApiVersion();
+    bool SavedBatch = HostState().Batch;
+    HostState().Batch = true;
     for (int Index = 1; Index < ArgumentCount && Exit == 0; Index += 2)
     {
         std::string Option = Arguments[Index], Value = Arguments[Index + 1];
@@ -84,5 +87,6 @@ int RunMayaBatch(int ArgumentCount, char **Arguments)
     }
     ShutdownMaya();
     SetMayaApiVersion(SavedVersion);
+    HostState().Batch = SavedBatch;
     return Exit;
 }

@@ -100,6 +100,9 @@ struct MayaHostState
     void *SinkData = nullptr;
     int ApiVersion = MAYA_API_VERSION;
     void *ApplicationShell = nullptr;
+    // Whether the host program runs (MGlobal::mayaState() answers kBatch),
+    // else kInteractive: the plug-in's windows have a user.
+    bool Batch = false;
 
     // The result of the command being run (innermost first when nested).
     std::vector<MayaResult> Results;

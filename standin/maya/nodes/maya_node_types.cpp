@@ -177,7 +177,8 @@ void RegisterCoreNodeTypes()
     MayaNodeType *Joint = DeclareNodeType("joint", MFn::kJoint, "transform");
     Add(Joint, {Triple("jointOrient", "jo", MFnUnitAttribute::kAngle),
                 Numeric("segmentScaleCompensate", "ssc", MFnNumericData::kBoolean, 1),
-                Triple("inverseScale", "is", MFnUnitAttribute::kInvalid, 1)});
+                Triple("inverseScale", "is", MFnUnitAttribute::kInvalid, 1),
+                Numeric("radius", "radi", MFnNumericData::kDouble, 1)});
 
     DeclareNodeType("shape", MFn::kShape, "dagNode", true, true, true);
 
@@ -185,16 +186,33 @@ void RegisterCoreNodeTypes()
     Add(Camera, {Numeric("focalLength", "fl", MFnNumericData::kDouble, 35),
                  Unit("nearClipPlane", "ncp", MFnUnitAttribute::kDistance, 0.1),
                  Unit("farClipPlane", "fcp", MFnUnitAttribute::kDistance, 10000),
-                 Numeric("orthographic", "o", MFnNumericData::kBoolean)});
+                 Numeric("orthographic", "o", MFnNumericData::kBoolean),
+                 Unit("orthographicWidth", "ow", MFnUnitAttribute::kDistance, 30),
+                 Unit("centerOfInterest", "coi", MFnUnitAttribute::kDistance, 5),
+                 Numeric("horizontalFilmAperture", "hfa", MFnNumericData::kDouble, 1.41732),
+                 Numeric("verticalFilmAperture", "vfa", MFnNumericData::kDouble, 0.94488),
+                 MFnTypedAttribute().create("imageName", "imn", MFnData::kString)});
 
     MayaNodeType *Light = DeclareNodeType("light", MFn::kLight, "shape", true, true, true);
     Add(Light, {Triple("color", "cl", RgbChildren, MFnUnitAttribute::kInvalid, 1),
                 Numeric("intensity", "in", MFnNumericData::kFloat, 1)});
-    DeclareNodeType("ambientLight", MFn::kAmbientLight, "light");
-    DeclareNodeType("nonAmbientLight", MFn::kNonAmbientLight, "light", true, true, true);
-    DeclareNodeType("pointLight", MFn::kPointLight, "nonAmbientLight");
-    DeclareNodeType("directionalLight", MFn::kDirectionalLight, "nonAmbientLight");
-    DeclareNodeType("spotLight", MFn::kSpotLight, "nonAmbientLight");
+    MayaNodeType *Ambient = DeclareNodeType("ambientLight", MFn::kAmbientLight, "light");
+    Add(Ambient, {Numeric("ambientShade", "as", MFnNumericData::kFloat, 0.45)});
+    MayaNodeType *NonAmbient = DeclareNodeType("nonAmbientLight", MFn::kNonAmbientLight, "light", true, true, true);
+    MFnEnumAttribute Decay;
+    MObject DecayRate = Decay.create("decayRate", "de");
+    const char *const Decays[] = {"No Decay", "Linear", "Quadratic", "Cubic"};
+    for (short Index = 0; Index < 4; ++Index)
+        Decay.addField(Decays[Index], Index);
+    Add(NonAmbient, {DecayRate, Numeric("emitDiffuse", "edi", MFnNumericData::kBoolean, 1),
+                     Numeric("emitSpecular", "esp", MFnNumericData::kBoolean, 1)});
+    DeclareNodeType("nonExtendedLight", MFn::kNonExtendedLight, "nonAmbientLight", true, true, true);
+    DeclareNodeType("pointLight", MFn::kPointLight, "nonExtendedLight");
+    DeclareNodeType("directionalLight", MFn::kDirectionalLight, "nonExtendedLight");
+    MayaNodeType *Spot = DeclareNodeType("spotLight", MFn::kSpotLight, "nonExtendedLight");
+    Add(Spot, {Unit("coneAngle", "ca", MFnUnitAttribute::kAngle, 0.6981317007977318),
+               Unit("penumbraAngle", "pa", MFnUnitAttribute::kAngle), Numeric("dropoff", "dro", MFnNumericData::kDouble)});
+    DeclareNodeType("areaLight", MFn::kAreaLight, "nonExtendedLight");
 
     DeclareNodeType("renderGlobals", MFn::kRenderGlobals, "dependNode");
 

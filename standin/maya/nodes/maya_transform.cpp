@@ -72,6 +72,15 @@ bool IsJoint(const MayaNode *Node)
     return KindIsA(Node->Kind, MFn::kJoint);
 }
 
+// The inverse of the parent's scale (through inverseScale) while segment
+// scale compensation is on; nothing when it is off.
+MMatrix InverseScaleStage(MayaNode *Node, double Time)
+{
+    if (ReadPlugNumber(Node, FindNodeAttribute(Node, "segmentScaleCompensate"), Time) == 0)
+        return MMatrix();
+    return Scaling(Reciprocal(ReadVector(Node, "inverseScale", Time)));
+}
+
 MStatus WriteVector(const MObject &Object, const char *Name, const MVector &Value)
 {
     MayaNode *Node = LiveNodeOf(Object);
@@ -119,8 +128,7 @@ MMatrix NodeLocalMatrix(MayaNode *Node, double Time)
     if (IsJoint(Node))
         return Scale * Rotation(ReadVector(Node, "rotateAxis", Time), MEulerRotation::kXYZ) *
                Rotation(ReadVector(Node, "rotate", Time), ReadOrder(Node, Time)) *
-               Rotation(ReadVector(Node, "jointOrient", Time), MEulerRotation::kXYZ) *
-               Scaling(Reciprocal(ReadVector(Node, "inverseScale", Time))) *
+               Rotation(ReadVector(Node, "jointOrient", Time), MEulerRotation::kXYZ) * InverseScaleStage(Node, Time) *
                Translation(ReadVector(Node, "translate", Time));
     MVector ScalePivot = ReadVector(Node, "scalePivot", Time);
     return Translation(ScalePivot * -1) * Scale * Shearing(ReadVector(Node, "shear", Time)) *
@@ -130,10 +138,46 @@ MMatrix NodeLocalMatrix(MayaNode *Node, double Time)
 
 MMatrix PathMatrix(const std::vector<MObject> &Nodes, size_t Count, double Time)
 {
-    MMatrix Result;
-    for (size_t Index = Count; Index > 0; --Index)
-        Result = Result * NodeLocalMatrix(NodeOf(Nodes[Index - 1]), Time);
-    return Result;
+    MayaScene &Current = Scene();
+    MayaWorldMatrixCache &Cache = Current.WorldMatrices;
+    if (!Cache.Filled || Cache.Generation != Current.Generation || !(Cache.Time == Time))
+    {
+        Cache.Entries.clear();
+        Cache.Matrices.clear();
+        Cache.Filled = true;
+        Cache.Generation = Current.Generation;
+        Cache.Time = Time;
+        ++Cache.Resets;
+    }
+    int Entry = -1;
+    MMatrix World;
+    for (size_t Index = 0; Index < Count; ++Index)
+    {
+        MayaNode *Node = NodeOf(Nodes[Index]);
+        auto Found = Cache.Entries.find({Entry, Node});
+        if (Found != Cache.Entries.end())
+        {
+            Entry = Found->second;
+            World = Cache.Matrices[Entry];
+            continue;
+        }
+        // Reading the node's values may evaluate other paths (a plug fed by a
+        // world matrix), at another time even: when that drops the cache,
+        // the rest of this path is composed without it.
+        unsigned long long Resets = Cache.Resets;
+        World = NodeLocalMatrix(Node, Time) * World;
+        if (Cache.Resets != Resets)
+        {
+            for (++Index; Index < Count; ++Index)
+                World = NodeLocalMatrix(NodeOf(Nodes[Index]), Time) * World;
+            return World;
+        }
+        Cache.Matrices.push_back(World);
+        int Parent = Entry;
+        Entry = (int)Cache.Matrices.size() - 1;
+        Cache.Entries.emplace(std::make_pair(Parent, Node), Entry);
+    }
+    return World;
 }
 
 // ---- MFnTransform ------------------------------------------------------

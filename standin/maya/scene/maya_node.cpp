@@ -306,6 +306,7 @@ MayaNode *CreateNode(const MayaNodeType *Type, const std::string &RequestedName,
         Parents.push_back(Parent);
     Node->Name = UniqueName(RequestedName.empty() ? Type->Name + "1" : RequestedName, Node, Type->Dag, Parents);
     Current.Nodes.push_back(Node);
+    MarkSceneChanged();
     IndexName(Node);
     if (Parent)
     {
@@ -345,6 +346,7 @@ MStatus ParentNode(MayaNode *Child, MayaNode *Parent, bool AddInstance)
     }
     Child->Parents.push_back(Parent);
     Parent->Children.push_back(Child);
+    MarkSceneChanged();
     UnindexName(Child);
     Child->Name = UniqueName(Child->Name, Child, true, Child->Parents);
     IndexName(Child);
@@ -358,9 +360,15 @@ MayaScene &Scene()
     return HostState().CurrentScene;
 }
 
+void MarkSceneChanged()
+{
+    ++Scene().Generation;
+}
+
 void ResetScene()
 {
     MayaScene &Current = Scene();
+    MarkSceneChanged();
     Current.Connections.clear();
     Current.Selection.clear();
     std::vector<MayaNode *> Nodes;

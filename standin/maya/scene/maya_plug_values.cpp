@@ -165,6 +165,7 @@ MayaPlugValue *WritableLeaf(MayaNode *Node, const MayaSteps &Steps)
     if (!Node || !Node->Alive || Steps.empty() || !StepsResolved(Steps) || !Steps.back().Attribute->Writable)
         return nullptr;
     ++Node->ValueVersion;
+    MarkSceneChanged();
     return WalkValues(Node, Steps, true, true);
 }
 
@@ -472,6 +473,7 @@ MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, 
         Destination.Node->Connections.push_back(Connection.get());
     Scene().Connections.push_back(std::move(Connection));
     ++Destination.Node->ValueVersion;
+    MarkSceneChanged();
     return MS::kSuccess;
 }
 
@@ -483,6 +485,7 @@ MStatus DisconnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destinatio
         if (HasEnd(*Existing, Destination, false) && HasEnd(*Existing, Source, true))
         {
             Unregister(Existing);
+            MarkSceneChanged();
             return MS::kSuccess;
         }
     return InvalidParameter(Error, "the plugs are not connected");

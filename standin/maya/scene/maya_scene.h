@@ -225,6 +225,27 @@ struct MayaConnection
 const size_t MaximumDagDepth = 1024;
 const size_t MaximumDagPaths = 65536;
 
+// World matrices of DAG path prefixes for one scene generation at one time:
+// a path's matrix is its last node's local matrix times its parent path's,
+// so each prefix is composed once, not once per path below it.
+struct MayaWorldMatrixCache
+{
+    struct PrefixHash
+    {
+        size_t operator()(const std::pair<int, const MayaNode *> &Key) const
+        {
+            return std::hash<const void *>()(Key.second) * 31 + std::hash<int>()(Key.first);
+        }
+    };
+    bool Filled = false;
+    unsigned long long Generation = 0;
+    double Time = 0;
+    unsigned long long Resets = 0;  // raised whenever the prefixes are dropped
+    // (the parent prefix's entry, -1 for the world; the last node) -> entry
+    std::unordered_map<std::pair<int, const MayaNode *>, int, PrefixHash> Entries;
+    std::vector<MMatrix> Matrices;
+};
+
 struct MayaScene
 {
     MayaNode *World = nullptr;
@@ -240,9 +261,15 @@ struct MayaScene
     bool ZUp = false;
     std::string FileName;
     std::vector<std::pair<std::string, std::string>> FileInfo;
+    // Raised by every change of a value, a connection, the DAG or a node's
+    // attributes; what is derived from the scene is valid for one generation.
+    unsigned long long Generation = 0;
+    MayaWorldMatrixCache WorldMatrices;
 };
 
 MayaScene &Scene();
+// Starts a new scene generation (see MayaScene::Generation).
+void MarkSceneChanged();
 // Destroys every node and connection and makes the new scene's default
 // nodes, units (centimetre, degree, film), playback range (1 to 24) and time.
 void ResetScene();

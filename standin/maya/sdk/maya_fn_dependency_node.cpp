@@ -121,6 +121,7 @@ MStatus MFnDependencyNode::addAttribute(const MObject &AttributeObject, MAttrCla
         RetainRecord(Each);
         Node->DynamicAttributes.push_back(Each);
     }
+    MarkSceneChanged();
     return MS::kSuccess;
 }
 

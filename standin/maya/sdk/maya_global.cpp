@@ -167,7 +167,7 @@ MGlobal::MMayaState MGlobal::mayaState(MStatus *ReturnStatus)
 {
     if (ReturnStatus)
         *ReturnStatus = MS::kSuccess;
-    return kBatch;
+    return HostState().Batch ? kBatch : kInteractive;
 }
 
 int MGlobal::apiVersion()

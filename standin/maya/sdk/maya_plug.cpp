@@ -94,18 +94,44 @@ MObject MPlug::attribute(MStatus *ReturnStatus) const
     return isNull() ? MObject() : MObject(Steps.back().Attribute);
 }
 
+namespace
+{
+// How a plug's name names its node: by the node's name, or, for a DAG node
+// whose name is not unique in the scene, by its partial path.
+std::string PlugNodeName(MayaNode *Node)
+{
+    auto Same = Scene().NodesByName.find(Node->Name);
+    if (!Node->Type->Dag || !Node->Alive || Same == Scene().NodesByName.end() || Same->second.size() <= 1)
+        return Node->Name;
+    return PartialPathName(FirstPathTo(Node).nodes());
+}
+
+// The attribute part of a plug's name; an array plug itself, with no
+// element chosen, is named without an index ("node.weights"), while the
+// unchosen arrays above a child show theirs as [-1].
+std::string PlugAttributeName(const MayaSteps &Steps, bool LongNames)
+{
+    std::string Name = StepsName(Steps, LongNames, true);
+    const std::string Unchosen = "[-1]";
+    if (!Steps.empty() && Steps.back().Attribute->Array && Steps.back().Index < 0 && Name.size() > Unchosen.size() &&
+        Name.compare(Name.size() - Unchosen.size(), Unchosen.size(), Unchosen) == 0)
+        Name.resize(Name.size() - Unchosen.size());
+    return Name;
+}
+}  // namespace
+
 MString MPlug::name(MStatus *ReturnStatus) const
 {
     SetStatus(ReturnStatus, !isNull());
-    return isNull() ? MString() : MString(NodeOf(Node)->Name + "." + StepsName(Steps, true, true));
+    return isNull() ? MString() : MString(PlugNodeName(NodeOf(Node)) + "." + PlugAttributeName(Steps, true));
 }
 
 MString MPlug::partialName(bool IncludeNodeName, bool UseLongNames) const
 {
     if (isNull())
         return MString();
-    std::string Name = StepsName(Steps, UseLongNames, true);
-    return MString(IncludeNodeName ? NodeOf(Node)->Name + "." + Name : Name);
+    std::string Name = PlugAttributeName(Steps, UseLongNames);
+    return MString(IncludeNodeName ? PlugNodeName(NodeOf(Node)) + "." + Name : Name);
 }
 
 bool MPlug::isArray() const

@@ -8,8 +8,10 @@
 #include "tests/support/maya_test_scene.h"
 #include "tests/support/object_tree_compare.h"
 #include "tests/support/progress_pane.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/settings_window_user.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/standard_error_capture.h"
 #include "tests/support/temporary_directory.h"
 
 #include <maya/M3dView.h>
@@ -17,6 +19,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -36,7 +39,8 @@ void ExpectFileInformation(const FileInfo *Info, int32 Major, int32 Minor, const
     Expected.ArtToolInfo = &ArtTool;
     Expected.ExporterInfo = &Exporter;
     Expected.FromFileName = FileName;
-    EXPECT_EQ("", CompareObjectTrees(FileInfoType, &Expected, Info));
+    FileInfo Information = FileInformationOf(*Info);
+    EXPECT_EQ("", CompareObjectTrees(FileInfoType, &Expected, &Information));
 }
 
 // Through the plug-in loaded into the host, as Maya's export dialog does it.
@@ -120,6 +124,82 @@ TEST_F(TranslatorTest, TheCurrentTimeIsRestoredAfterTheExport)
     Mel(std::string(JointScene) + "; playbackOptions -min 1 -max 24; currentTime 7");
     ExportAll(TemporaryFile("out.ts2"));
     EXPECT_EQ("7", Mel("currentTime -q"));
+}
+
+// The host program with the plug-in, as a user runs it: nobody sees the
+// windows, so what they would show goes to standard error as it arrives.
+class BatchExportTest : public MayaTestScene
+{
+protected:
+    // Runs maya_host with the plug-in, the joint scene and Command, with the
+    // size of written files limited when Limit is not 0; gives its exit
+    // status and what it wrote to standard error.
+    int RunBatch(const std::string &Command, rlim_t Limit, std::string *StandardError)
+    {
+        std::string Scene = TemporaryFile("scene.mel");
+        WriteFile(Scene, std::string(JointScene) + ";\n");
+        std::vector<std::string> Words = {"maya_host", "-plugin", TESSOM_MAYA6_0_PLUGIN, "-script", Scene, "-command",
+                                          Command};
+        std::vector<char *> Pointers;
+        for (std::string &Word : Words)
+            Pointers.push_back(&Word[0]);
+        StandardErrorCapture Capture;
+        std::unique_ptr<FileSizeLimit> Limited(Limit ? new FileSizeLimit(Limit) : nullptr);
+        int Exit = RunMayaBatch((int)Pointers.size(), Pointers.data());
+        Limited.reset();
+        *StandardError = Capture.Text();
+        return Exit;
+    }
+};
+
+TEST_F(BatchExportTest, WhatTheWindowsWouldShowGoesToStandardErrorAsItArrives)
+{
+    std::string Missing = TemporaryFile("missing/out.ts2"), Output = TemporaryFile("out.ts2");
+    std::string Cut = TemporaryFile("cut.tes"), Fifo = TemporaryFile("fifo");
+    WriteFile(Cut, "\xBA\xBA\x5E\xCA\x02"); // a settings file cut short after its magic
+    ASSERT_EQ(0, mkfifo(Fifo.c_str(), 0600));
+    struct Case
+    {
+        std::string Command;
+        rlim_t Limit;
+        std::vector<std::string> Lines; // expected on standard error, in this order
+        const char *Error;              // the host's error line, or null for success
+    } Cases[] = {
+        {"TessomExport \"" + Missing + "\"", 0,
+         {"Packaging file", "CreateFile failed with error \"No such file or directory\"",
+          "Unable to open " + Missing + " for writing", "Export Complete"},
+         "Unable to export scene"},
+        // A full disk: every file the process writes is cut at 1000 bytes.
+        {"TessomExport \"" + Output + "\"", 1000,
+         {"WriteFile failed with error \"File too large\"", "Export"},
+         "Unable to export scene"},
+        {"TessomLoadSettings \"" + Cut + "\"", 0, {"Corrupted settings data encountered"}, "Unable to load settings"},
+        {"TessomLoadSettings \"" + Fifo + "\"", 0, {"Unable to open settings file"}, "Unable to load settings"},
+        {"TessomStartLogging \"" + Fifo + "\"", 0, {"The log file " + Fifo + " is not a regular file"},
+         "Unable to open log file"},
+        // A message box and the answer taken, then the pane's closing lines.
+        {"TessomSetValue \"File compression\" \"Tavik-0 Compression\" global File; TessomExport \"" + Output +
+             "\"",
+         0, {"Message box \"Tavik 0 compression is obsolete\" answered OK", "Packaging file", "Export Complete"},
+         nullptr},
+    };
+    for (const Case &Each : Cases)
+    {
+        Messages.clear();
+        std::string Written;
+        EXPECT_EQ(Each.Error ? 1 : 0, RunBatch(Each.Command, Each.Limit, &Written)) << Each.Command;
+        size_t At = 0;
+        for (const std::string &Line : Each.Lines)
+        {
+            size_t Found = Written.find(Line, At);
+            EXPECT_NE(std::string::npos, Found) << Each.Command << "\nwants: " << Line << "\nin:\n" << Written;
+            At = Found == std::string::npos ? At : Found;
+        }
+        if (Each.Error)
+        {
+            EXPECT_TRUE(Said(MayaMessageError, Each.Error)) << Each.Command << "\n" << this->Output();
+        }
+    }
 }
 
 // The export in this process, so that its windows and allocations can be
@@ -241,6 +321,27 @@ TEST_F(MayaExportTest, AnExceptionDuringTheExportIsShownOverMayasWindow)
     EXPECT_EQ("7", Mel("currentTime -q"));
     EXPECT_FALSE(FileWritten());
     EXPECT_TRUE(IsWindowEnabled(Main)) << "the progress window gave its parent back";
+}
+
+// An exception outside the export operation's own guard (here in the
+// settings window, before the progress window opens) reaches the export
+// entry's: it shows its own notice over Maya's window, still frees the
+// export context (the current time comes back) and fails the export.
+TEST_F(MayaExportTest, AnExceptionBeforeTheProgressWindowIsShownByTheExportEntry)
+{
+    HWND Main = CreateWindowExA(0, "STATIC", "Maya", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                nullptr, nullptr, nullptr);
+    M3dView::setApplicationShell(Main);
+    Mel("playbackOptions -min 1 -max 24; currentTime 7");
+    standin::QueueUserAction([] { throw std::runtime_error("the settings window failed"); });
+    EXPECT_FALSE(ExportMayaScene(Output.c_str(), true, false));
+    std::vector<standin::MessageBoxQuestion> Boxes = standin::MessageBoxes();
+    ASSERT_EQ(1u, Boxes.size());
+    EXPECT_EQ(Main, Boxes[0].Owner);
+    EXPECT_EQ(MayaFatalErrorNotice, Boxes[0].Text);
+    EXPECT_EQ(nullptr, ProgressPaneRecorder::ProgressWindow());
+    EXPECT_EQ("7", Mel("currentTime -q"));
+    EXPECT_FALSE(FileWritten());
 }
 
 } // namespace

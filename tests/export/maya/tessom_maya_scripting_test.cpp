@@ -5,7 +5,10 @@
 #include "export/maya/tessom_maya_scripting.h"
 
 #include "export/maya/tessom_maya_exporter_data.h"
+#include "export/tessom_settings_definitions.h"
 #include "export/tessom_settings_tree.h"
+#include "rt/tessom_memory_arena.h"
+#include "shared/tessom_requester_blob.h"
 #include "tests/support/maya_test_scene.h"
 #include "tests/support/ts2_reader.h"
 
@@ -124,6 +127,29 @@ TEST_F(ScriptingTest, SetValueStoresIntoTheNodeAndReadsWholeNumbersAsIntegers)
     NodeSettingsScope Scope("j1", NodeNamed("j1"), BoneAnimationSettingsRecordId);
     EXPECT_EQ(2.5f, GetSettingReal(Scope.Item, PositionTolerance));
     EXPECT_EQ(3, StoredInteger("j1", TrackGroupSettingsRecordId, Oversampling));
+}
+
+// The settings tree stores a bone's record with its model's sheet; the
+// bone sheet that TessomSetValue edits it with is smaller and must not drop
+// the model's values.
+TEST_F(ScriptingTest, SettingABoneValueKeepsTheModelValuesOfItsRecord)
+{
+    const uint32 MoveToOrigin = 97;
+    auto StoredModelValues = [&] {
+        Bytes Stored = RecordBytes("j2", BoneSettingsRecordId);
+        MemoryArena *Arena = NewMemoryArena();
+        Requester *Sheet = DefineModelSettings(Arena);
+        BlobReader Reader = MakeBlobReader(Stored.data(), (uint32)Stored.size());
+        EXPECT_TRUE(ReadRequester(Sheet, &Reader));
+        std::vector<int32> Values = {GetPropertyInteger(FindPropertyById(Sheet, MoveToOrigin)),
+                                     GetPropertyInteger(FindPropertyById(Sheet, IncludeData))};
+        FreeMemoryArena(Arena);
+        return Values;
+    };
+    Mel("TessomSetValue \"Move to Origin\" 0 global Models");
+    ASSERT_EQ((std::vector<int32>{0, 1}), StoredModelValues());
+    Mel("TessomSetValue \"Include data in export\" 0 bone j2");
+    EXPECT_EQ((std::vector<int32>{0, 0}), StoredModelValues());
 }
 
 TEST_F(ScriptingTest, StoredSettingsSurviveSavingAndOpeningTheSceneByteForByte)

@@ -99,7 +99,9 @@ TEST_F(ExportOperationTest, DefaultSettingsWriteTheFileInfoAlikeEveryTime)
     Expected.ArtToolInfo = &ArtTool;
     Expected.ExporterInfo = &Exporter;
     Expected.FromFileName = "/art/hero.ma";
-    EXPECT_EQ("", CompareObjectTrees(FileInfoType, &Expected, Exported.Info));
+    FileInfo Information = FileInformationOf(*Exported.Info);
+    EXPECT_EQ("", CompareObjectTrees(FileInfoType, &Expected, &Information));
+    EXPECT_EQ(Scene.Models, Exported.Info->ModelCount);
 
     std::string Again = Outputs.File("again.ts2");
     ASSERT_TRUE(Export(Again));

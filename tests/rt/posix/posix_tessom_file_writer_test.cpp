@@ -1,5 +1,6 @@
 #include "rt/tessom_file_writer.h"
 
+#include "rt/tessom_file_reader.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch_directory.h"
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -57,13 +61,49 @@ TEST(FileWriter, UnopenablePathIsLoggedAndGivesNull)
     CloseFileWriter(Writer);
 }
 
-TEST(FileWriter, FullDeviceMakesTheWriteFailWithAWarning)
+// Opening a FIFO without a reader would wait forever, a device would take
+// the bytes: both are refused at once, as is a directory, naming the path.
+TEST(FileWriter, FifosDevicesAndDirectoriesAreRefusedWithoutWaiting)
 {
-    LogCapture Capture;
-    FileWriter *Writer = OpenFileWriter("/dev/full", true);
+    ScratchDirectory Scratch;
+    std::string Fifo = Scratch.File("fifo");
+    ASSERT_EQ(0, mkfifo(Fifo.c_str(), 0600));
+    for (const std::string &Path : {Fifo, std::string("/dev/full"), std::string("/dev/null"), Scratch.Path()})
+    {
+        LogCapture Capture;
+        EXPECT_EQ(nullptr, OpenFileWriter(Path.c_str(), true)) << Path;
+        EXPECT_TRUE(Capture.Contains(Path + " is not a regular file")) << Path;
+        EXPECT_EQ(nullptr, OpenFileReader(Path.c_str())) << Path;
+    }
+}
+
+TEST(FileWriter, ATemporaryFileIsNewAndPrivateAndLeavesNoName)
+{
+    ScratchDirectory Scratch;
+    std::string Victim = Scratch.File("victim"), Name = Scratch.File("TessomExport1_1_0_0.utf");
+    WriteWholeFile(Victim, {'k', 'e', 'e', 'p'});
+    ASSERT_EQ(0, symlink(Victim.c_str(), Name.c_str())) << "a name planted to redirect the write";
+    FileWriter *Writer = OpenTemporaryFileWriter(Name.c_str());
     ASSERT_NE(nullptr, Writer);
-    EXPECT_FALSE(FileWriterWrite(Writer, 4, "abcd"));
-    EXPECT_TRUE(Capture.Contains("WriteFile failed with error \"No space left on device\""));
+    EXPECT_TRUE(FileWriterWrite(Writer, 4, "data"));
+    struct stat Status;
+    ASSERT_EQ(0, fstat(Writer->Handle, &Status));
+    EXPECT_EQ(0600u, Status.st_mode & 0777u);
+    EXPECT_EQ(0u, Status.st_nlink) << "the file has no name left";
+    FileReader *Reader = OpenReaderOfWriter(__FILE__, __LINE__, Writer);
+    ASSERT_NE(nullptr, Reader);
+    char Back[4] = {};
+    EXPECT_EQ(4u, FileReaderReadAt(Reader, 0, 4, Back));
+    EXPECT_EQ(0, std::memcmp(Back, "data", 4));
+    CloseFileReader(Reader);
+    CloseFileWriter(Writer);
+    EXPECT_EQ((Bytes{'k', 'e', 'e', 'p'}), ReadWholeFile(Victim));
+    EXPECT_EQ((std::vector<std::string>{"TessomExport1_1_0_0.utf", "victim"}), Scratch.Entries());
+
+    char Created[TemporaryFileNameCapacity];
+    Writer = CreateExclusiveFileWriter(Name.c_str(), sizeof(Created), Created);
+    ASSERT_NE(nullptr, Writer);
+    EXPECT_EQ(Name + ".1", Created) << "a taken name gets a fresh one";
     CloseFileWriter(Writer);
 }
 

@@ -214,6 +214,25 @@ TEST_F(Progress, TheBarShowsNoneAndAllAndTheCountIsCutBackToTheTotal)
     CloseProgressWindow(Window);
 }
 
+// The count is cut back when it changes, not only when the bar is painted:
+// counting on from an overshoot starts at the total even when nothing could
+// be painted in between.
+TEST_F(Progress, TheCountIsCutBackAsItChangesEvenWithoutAPaint)
+{
+    ProgressWindow *Window = OpenProgressWindow(Parent, true);
+    ASSERT_NE(nullptr, Window);
+    SetProgressTotal(Window, 10);
+    standin::FailDeviceContexts(true);
+    SetProgressCount(Window, 15);
+    EXPECT_EQ(10, Window->Count);
+    AdvanceProgress(Window, 4);
+    AdvanceProgress(Window, -1);
+    standin::FailDeviceContexts(false);
+    ProgressContinues(Window);
+    EXPECT_EQ("90%", Percentage(Window));
+    CloseProgressWindow(Window);
+}
+
 TEST_F(Progress, TextsAreCopiedNotKept)
 {
     ProgressWindow *Window = OpenProgressWindow(Parent, true);

@@ -133,7 +133,10 @@ TEST_F(PlugTest, PlugNamesUseLongNamesElementsAndUnchosenIndices)
     MPlug Element = PlugNamed("t", "iog").elementByLogicalIndex(0).child(0).elementByLogicalIndex(3);
     EXPECT_EQ(Element.name(), "t.instObjGroups[0].objectGroups[3]");
     EXPECT_EQ(Element.partialName(), "iog[0].og[3]");
-    EXPECT_EQ(PlugNamed("t", "objectGroups").name(), "t.instObjGroups[-1].objectGroups[-1]");
+    // The array plug itself is named without an index; the unchosen array
+    // above it shows [-1].
+    EXPECT_EQ(PlugNamed("t", "objectGroups").name(), "t.instObjGroups[-1].objectGroups");
+    EXPECT_EQ(PlugNamed("t", "instObjGroups").name(), "t.instObjGroups");
     EXPECT_EQ(Mel("getAttr t.instObjGroups[0].objectGroups[3].objectGroupId"), "9");
 }
 

@@ -84,6 +84,36 @@ TEST_F(Controls, ReadOnlyLogPanesTakeAppendedTextButNoTyping)
     EXPECT_EQ(RGB(255, 255, 255), Painted[0].Color) << "a read-only box asks for the static colour";
 }
 
+// The text a multi-line box drew the last time it painted.
+std::string LastDrawnText(HWND Edit)
+{
+    std::string Drawn;
+    for (const standin::PaintRecord &Record : standin::PaintRecords(Edit))
+        if (Record.Call == standin::PaintDrawText)
+            Drawn = Record.Text;
+    return Drawn;
+}
+
+TEST_F(Controls, AMultiLineBoxPaintsOnlyTheLinesAroundItsCaret)
+{
+    HWND Parent = Frame();
+    // 100 pixels of 16-pixel lines: 7 rows, the last one partly shown.
+    HWND Pane = Control(Parent, "EDIT", "", ES_MULTILINE | ES_READONLY, 8, 300, 100);
+    std::string Log;
+    for (int Line = 0; Line < 3000; ++Line)
+        Log += "line " + std::to_string(Line) + "\r\n";
+    SetWindowTextA(Pane, Log.c_str());
+    SendMessageA(Pane, EM_SETSEL, 0, 0);
+    standin::PumpMessages();
+    EXPECT_EQ("line 0\r\nline 1\r\nline 2\r\nline 3\r\nline 4\r\nline 5\r\nline 6\r", LastDrawnText(Pane));
+    SendMessageA(Pane, EM_SETSEL, Log.size(), Log.size());
+    SendMessageA(Pane, EM_REPLACESEL, FALSE, (LPARAM) "last");
+    standin::PumpMessages();
+    EXPECT_EQ("line 2994\r\nline 2995\r\nline 2996\r\nline 2997\r\nline 2998\r\nline 2999\r\nlast",
+              LastDrawnText(Pane))
+        << "appending scrolls the caret's line into view";
+}
+
 TEST_F(Controls, ComboBoxesKeepItemsDataAndSelectionAndReportUserChoices)
 {
     HWND Parent = Frame();

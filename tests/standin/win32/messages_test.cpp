@@ -145,6 +145,24 @@ TEST_F(Messages, PaintRecordsKeepOnlyTheMostRecentCalls)
     EXPECT_EQ("last", Records.back().Text);
 }
 
+TEST_F(Messages, PaintRecordsKeepOnlyTheMostRecentBytes)
+{
+    HWND Window = Frame();
+    standin::ClearPaintRecords(Window);
+    HDC Context = GetDC(Window);
+    std::string Long(100000, 'x');
+    for (int Call = 0; Call < 100; ++Call)
+        TextOutA(Context, 0, 0, Long.c_str(), Call == 99 ? 4 : (int)Long.size());
+    ReleaseDC(Window, Context);
+    size_t Held = 0;
+    std::vector<standin::PaintRecord> Records = standin::PaintRecords(Window);
+    for (const standin::PaintRecord &Record : Records)
+        Held += Record.Text.size();
+    EXPECT_LE(Held, 4u << 20);
+    ASSERT_FALSE(Records.empty());
+    EXPECT_EQ("xxxx", Records.back().Text);
+}
+
 TEST_F(Messages, TextMetricsAreFixedPerFont)
 {
     HWND Window = Frame();

@@ -1,0 +1,84 @@
+// The README's export of the example scene, run as a user runs it: the
+// host program loads examples/walker.ma and the plug-in and exports through
+// the file translator; the written file is read back with the test reader.
+
+#include "rt/tessom_transform.h"
+#include "tests/support/exported_file.h"
+#include "tests/support/scratch_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+// Runs the host program in Directory with the README's arguments; its exit
+// status.
+int RunReadmeExport(const std::string &Directory)
+{
+    const std::string Scene = std::string(TESSOM_EXAMPLES_DIR) + "/walker.ma";
+    pid_t Child = fork();
+    if (Child == 0)
+    {
+        if (chdir(Directory.c_str()) != 0)
+            _exit(126);
+        execl(TESSOM_MAYA_HOST, TESSOM_MAYA_HOST, "-file", Scene.c_str(), "-plugin", TESSOM_MAYA6_0_PLUGIN,
+              "-command", "file -exportAll -type \"Tessom\" \"walker.ts2\"", (char *)nullptr);
+        _exit(127);
+    }
+    int Status = -1;
+    if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status))
+        return -1;
+    return WEXITSTATUS(Status);
+}
+
+TEST(WalkerExample, TheReadmeExportGivesAModelWithTheThreeJointsWhereTheScenePutsThem)
+{
+    ScratchDirectory Directory;
+    ASSERT_EQ(0, RunReadmeExport(Directory.Path()));
+    ExportedFile Exported;
+    ASSERT_TRUE(LoadExportedFile(Directory.File("walker.ts2"), &Exported)) << Exported.File.Error;
+    const FileInfo *Info = Exported.Info;
+    ASSERT_GE(Info->ModelCount, 1);
+    const model *Walker = Info->Models[0];
+    EXPECT_STREQ("hip", Walker->Name);
+    const skeleton *Skeleton = Walker->Skeleton;
+    ASSERT_NE(nullptr, Skeleton);
+    EXPECT_STREQ("hip", Skeleton->Name);
+    ASSERT_EQ(3, Skeleton->BoneCount);
+
+    // Parents first: hip, knee, foot, each placed at the scene's time 1 (the
+    // hip's turn starts at 0 degrees).
+    const char *Names[] = {"hip", "knee", "foot"};
+    const real32 WorldPositions[3][3] = {{0, 90, 0}, {0, 45, 5}, {0, 5, 0}};
+    Transform World[3];
+    for (int32 Bone = 0; Bone < 3; ++Bone)
+    {
+        SCOPED_TRACE(Names[Bone]);
+        const bone &Written = Skeleton->Bones[Bone];
+        EXPECT_STREQ(Names[Bone], Written.Name);
+        EXPECT_EQ(Bone - 1, Written.ParentIndex);
+        const Transform &Parent = Bone == 0 ? Walker->InitialPlacement : World[Bone - 1];
+        MultiplyTransforms(&World[Bone], &Parent, &Written.Transform);
+        for (int Axis = 0; Axis < 3; ++Axis)
+        {
+            EXPECT_NEAR(WorldPositions[Bone][Axis], World[Bone].Position[Axis], 1e-4) << Axis;
+            // The inverse world matrix undoes the world placement.
+            EXPECT_NEAR(-WorldPositions[Bone][Axis], Written.InverseWorldTransform[3][Axis], 1e-4) << Axis;
+        }
+    }
+    // The knee's weight bias travels as the knee's extended data.
+    const VariantReference &Knee = Skeleton->Bones[1].ExtendedData;
+    ASSERT_NE(nullptr, Knee.Type);
+    bool HasWeightBias = false;
+    for (const MemberDefinition *Member = Knee.Type; Member->Type != EndMember; ++Member)
+        HasWeightBias = HasWeightBias || std::string(Member->Name) == "weightBias";
+    EXPECT_TRUE(HasWeightBias);
+}
+
+} // namespace
