@@ -129,8 +129,7 @@ protected:
             Worst.Position = std::max(Worst.Position, VectorLength3(Fitted));
             EvaluateTrackCurve(Track.OrientationCurve, 4, true, Animation->TimeStep, Seconds, IdentityOrientation,
                                Fitted);
-            real32 Dot = std::fabs(InnerProduct3(Fitted, Orientation) + Fitted[3] * Orientation[3]);
-            Worst.Degrees = std::max(Worst.Degrees, 2 * std::acos(std::min(1.0f, Dot)) * 57.29578f);
+            Worst.Degrees = std::max(Worst.Degrees, (real32)TurnDegreesBetween(Fitted, Orientation));
             EvaluateTrackCurve(Track.ScaleShearCurve, 9, false, Animation->TimeStep, Seconds, IdentityScaleShear,
                                Fitted);
             real32 Squares = 0;

@@ -25,6 +25,17 @@ void EvaluateTrackCurve(const curve &Curve, int32 Dimension, bool Normalize, rea
     SampleSpline(Dimension, Normalize, &Curve, LocateKnotSpan(Curve.KnotCount, Curve.Knots, Seconds), Seconds, Value);
 }
 
+double TurnDegreesBetween(const real32 *A, const real32 *B)
+{
+    // conjugate(A) B: its vector part's length and its real part.
+    double Ax = A[0], Ay = A[1], Az = A[2], Aw = A[3], Bx = B[0], By = B[1], Bz = B[2], Bw = B[3];
+    double X = Aw * Bx - Ax * Bw - Ay * Bz + Az * By;
+    double Y = Aw * By - Ay * Bw - Az * Bx + Ax * Bz;
+    double Z = Aw * Bz - Az * Bw - Ax * By + Ay * Bx;
+    double W = Aw * Bw + Ax * Bx + Ay * By + Az * Bz;
+    return 2 * std::atan2(std::sqrt(X * X + Y * Y + Z * Z), std::fabs(W)) * 180 / 3.14159265358979323846;
+}
+
 const transform_track *FindTransformTrack(const track_group &Group, const char *Name)
 {
     for (int32 Index = 0; Index < Group.TransformTrackCount; ++Index)

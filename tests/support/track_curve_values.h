@@ -12,6 +12,10 @@
 void EvaluateTrackCurve(const curve &Curve, int32 Dimension, bool Normalize, real32 TimeStep, real32 Seconds,
                         const real32 *Identity, real32 *Value);
 
+// The angle in degrees of the turn between two unit quaternions (either
+// sign), worked out in double precision from their relative turn.
+double TurnDegreesBetween(const real32 *A, const real32 *B);
+
 // The track of that name in the group, or null.
 const transform_track *FindTransformTrack(const track_group &Group, const char *Name);
 const vector_track *FindVectorTrack(const track_group &Group, const char *Name);
