@@ -478,7 +478,12 @@ void RegisterAnimationNodeTypes()
     Declare("unitConversion", MFn::kUnitConversion, "dependNode",
             {Number("input", "i", MFnNumericData::kDouble), Number("conversionFactor", "cf", MFnNumericData::kDouble, 1),
              Computed(Number("output", "o", MFnNumericData::kDouble), ComputeUnitConversion)});
-    Declare("time", MFn::kTime, "dependNode", {Computed(Value("outTime", "o", Time), ComputeTime)});
+    // The scene's time node: what it stores (scene files set the time it
+    // was saved at) is kept, what it gives is the time being read.
+    MObject OutTime = Value("outTime", "o", Time), Unwarped = Value("unwarpedTime", "unw", Time);
+    for (const MObject &Attribute : {OutTime, Unwarped})
+        RecordAs<MayaAttribute>(Attribute, MFn::kAttribute)->Compute = ComputeTime;
+    Declare("time", MFn::kTime, "dependNode", {OutTime, Unwarped});
 }
 
 double EvaluateAnimCurve(MayaNode *Curve, double Input)

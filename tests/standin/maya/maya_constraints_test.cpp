@@ -1,6 +1,8 @@
 #include "tests/support/maya_test_scene.h"
 
+#include <maya/MAnimControl.h>
 #include <maya/MEulerRotation.h>
+#include <maya/MFileIO.h>
 #include <maya/MMatrix.h>
 
 #include <cmath>
@@ -198,6 +200,31 @@ TEST_F(ConstraintTest, AimConstraintTurnsTheAimVectorOntoTheTarget)
         AddTarget("ac", "a", 0, PointTargetInputs);
         Mel(Each.Setup);
         EXPECT_TRUE(SameRotation(World("c"), Each.Expected)) << Each.What;
+    }
+}
+// A rig as Maya 2018 saves it: the elbow joint turns with an animated
+// control (an orient constraint), the control sits above the wrist (a point
+// constraint with an offset), and an expression drives another transform.
+TEST_F(ConstraintTest, ConstrainedJointsOfASavedRigSampleWhereTheirTargetsAre)
+{
+    std::string File = TemporaryFile("constrained_2018.ma");
+    WriteFile(File, ReadFile(std::string(MAYA_TEST_SCENES) + "/constrained_2018.ma"));
+    ASSERT_TRUE(MFileIO::open(File.c_str())) << Output();
+    EXPECT_FALSE(Said(MayaMessageError, "")) << Output();
+    size_t ExpressionWarnings = 0;
+    for (const Message &Each : Messages)
+        ExpressionWarnings += Each.Kind == MayaMessageWarning && Each.Text.find("type expression") != std::string::npos;
+    EXPECT_EQ(1u, ExpressionWarnings) << Output();
+    for (double Frame : {1.0, 7.5, 13.0, 25.0})
+    {
+        SCOPED_TRACE(Frame);
+        MAnimControl::setCurrentTime(MTime(Frame, MTime::kFilm));
+        EXPECT_TRUE(SameRotation(World("elbow"), World("control")));
+        MMatrix Control = World("control"), Wrist = World("wrist");
+        EXPECT_NEAR(Control[3][0], Wrist[3][0], 1e-9);
+        EXPECT_NEAR(Control[3][1], Wrist[3][1] + 1, 1e-9);
+        EXPECT_NEAR(Control[3][2], Wrist[3][2], 1e-9);
+        EXPECT_EQ(Mel("getAttr driven.tx"), "7");  // the expression's channel keeps its value
     }
 }
 }  // namespace
