@@ -13,6 +13,7 @@
 //   ("max_scale_shear"). The fitting tolerances are the defaults: 0.01 cm,
 //   1 degree, 0.001.
 
+#include "bench/bench_child_process.h"
 #include "rt/tessom_math.h"
 #include "rt/tessom_object_types.h"
 #include "standin/maya/host/maya_host.h"
@@ -32,8 +33,6 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -285,32 +284,6 @@ CharacterRun ExportCharacter(bool Compressed, const std::string &Output)
     return Run;
 }
 
-CharacterRun ExportCharacterInChild(bool Compressed, const std::string &Output)
-{
-    CharacterRun Run = {};
-    int Pipe[2];
-    if (pipe(Pipe) != 0)
-        return Run;
-    pid_t Child = fork();
-    if (Child == 0)
-    {
-        close(Pipe[0]);
-        CharacterRun Done = ExportCharacter(Compressed, Output);
-        ssize_t Written = write(Pipe[1], &Done, sizeof(Done));
-        _exit(Written == (ssize_t)sizeof(Done) ? 0 : 1);
-    }
-    close(Pipe[1]);
-    if (Child > 0)
-    {
-        if (read(Pipe[0], &Run, sizeof(Run)) != (ssize_t)sizeof(Run))
-            Run.Exported = false;
-        int Status = 0;
-        waitpid(Child, &Status, 0);
-    }
-    close(Pipe[0]);
-    return Run;
-}
-
 void BM_ExportCharacter(benchmark::State &State)
 {
 #ifndef TESSOM_MAYA6_0_PLUGIN
@@ -322,7 +295,8 @@ void BM_ExportCharacter(benchmark::State &State)
     CharacterRun Run = {};
     for (auto _ : State)
     {
-        Run = ExportCharacterInChild(Compressed, Directory.File("character.ts2"));
+        std::string Output = Directory.File("character.ts2");
+        Run = RunInChildProcess<CharacterRun>([&] { return ExportCharacter(Compressed, Output); }, CharacterRun{});
         if (!Run.Exported)
         {
             State.SkipWithError("the export failed");

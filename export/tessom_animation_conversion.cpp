@@ -569,8 +569,10 @@ void FitCurve(real32 Duration, BSplineSolver *Solver, real32 TimeStep, int32 Sam
 
 uint32 TrackCurveFlags(const SettingsTreeItem *Item, uint32 JumpSettingId, uint32 CreaseSettingId)
 {
-    return BSplineFitLeadingKnots | BSplineFitPinEnds | (GetSettingBool(Item, JumpSettingId) ? BSplineFitJumpKnots : 0) |
-           (GetSettingBool(Item, CreaseSettingId) ? BSplineFitCreaseKnots : 0);
+    uint32 Flags = BSplineFitLeadingKnots | BSplineFitPinEnds;
+    Flags |= GetSettingBool(Item, JumpSettingId) ? BSplineFitJumpKnots : 0;
+    Flags |= GetSettingBool(Item, CreaseSettingId) ? BSplineFitCreaseKnots : 0;
+    return Flags;
 }
 
 bool32 SamplesExceedTolerance(int32 SampleCount, int32 Dimension, const real32 *Samples, real32 Tolerance)

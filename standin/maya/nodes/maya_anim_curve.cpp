@@ -441,7 +441,8 @@ void DeclareAnimCurve(const char *Name, MFn::Type Kind, MFnUnitAttribute::Type I
     Declare(Name, Kind, "animCurve",
             {NewCompoundAttribute("keyTimeValue", "ktv",
                                   {Value("keyTime", "kt", InputUnit), Value("keyValue", "kv", OutputUnit)}, true),
-             Number("keyTanInType", "kit", Short, FileGlobal, true), Number("keyTanOutType", "kot", Short, FileGlobal, true),
+             Number("keyTanInType", "kit", Short, FileGlobal, true),
+             Number("keyTanOutType", "kot", Short, FileGlobal, true),
              Number("keyTanInX", "kix", Double, 1, true), Number("keyTanInY", "kiy", Double, 0, true),
              Number("keyTanOutX", "kox", Double, 1, true), Number("keyTanOutY", "koy", Double, 0, true),
              Number("keyTanLocked", "klk", Boolean, 1, true), Number("keyWeightLocked", "kwl", Boolean, 1, true),
@@ -476,7 +477,8 @@ void RegisterAnimationNodeTypes()
     DeclareAnimCurve("animCurveUU", MFn::kAnimCurveUnitlessToUnitless, Unitless, Unitless);
 
     Declare("unitConversion", MFn::kUnitConversion, "dependNode",
-            {Number("input", "i", MFnNumericData::kDouble), Number("conversionFactor", "cf", MFnNumericData::kDouble, 1),
+            {Number("input", "i", MFnNumericData::kDouble),
+             Number("conversionFactor", "cf", MFnNumericData::kDouble, 1),
              Computed(Number("output", "o", MFnNumericData::kDouble), ComputeUnitConversion)});
     // The scene's time node: what it stores (scene files set the time it
     // was saved at) is kept, what it gives is the time being read.

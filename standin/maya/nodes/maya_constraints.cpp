@@ -104,20 +104,6 @@ MVector ScaleOf(const MMatrix &M)
     return MVector(Row(M, 0).length(), Row(M, 1).length(), Row(M, 2).length());
 }
 
-MMatrix TranslationMatrix(const MVector &Offset)
-{
-    MMatrix M;
-    M[3][0] = Offset.x, M[3][1] = Offset.y, M[3][2] = Offset.z;
-    return M;
-}
-
-MMatrix ScaleMatrix(const MVector &Scale)
-{
-    MMatrix M;
-    M[0][0] = Scale.x, M[1][1] = Scale.y, M[2][2] = Scale.z;
-    return M;
-}
-
 MVector Origin(const MMatrix &M)
 {
     return MVector(M[3][0], M[3][1], M[3][2]);
@@ -273,16 +259,27 @@ MVector LocalTranslation(const Reader &In, const MVector &World)
            In.Vector("constraintRotateTranslate");
 }
 
-MVector SolvePoint(const Reader &In)
+// The weighted mean of the targets' world pivots; false when the weights
+// add up to nothing.
+bool MeanTargetPivot(const Reader &In, MVector &Mean)
 {
     double Total;
     auto Targets = In.Targets(Total);
     if (!(Total > 0))
-        return In.Vector("restTranslate");
+        return false;
     MVector Sum;
     for (const auto &Target : Targets)
         Sum = Sum + TargetPivot(In, Target.first) * Target.second;
-    return LocalTranslation(In, Sum * (1 / Total)) + In.Vector("offset");
+    Mean = Sum * (1 / Total);
+    return true;
+}
+
+MVector SolvePoint(const Reader &In)
+{
+    MVector Mean;
+    if (!MeanTargetPivot(In, Mean))
+        return In.Vector("restTranslate");
+    return LocalTranslation(In, Mean) + In.Vector("offset");
 }
 
 MVector SolveOrient(const Reader &In)
@@ -309,7 +306,8 @@ MVector SolveScale(const Reader &In)
     MVector Sum;
     for (const auto &Target : Targets)
     {
-        MVector Scale = In.Vector("targetScale", Target.first), Parent = ScaleOf(In.Matrix("targetParentMatrix", Target.first));
+        MVector Scale = In.Vector("targetScale", Target.first);
+        MVector Parent = ScaleOf(In.Matrix("targetParentMatrix", Target.first));
         Sum = Sum + MVector(Scale.x * Parent.x, Scale.y * Parent.y, Scale.z * Parent.z) * Target.second;
     }
     MVector Parent = ScaleOf(In.Matrix("constraintParentInverseMatrix")), Offset = In.Vector("offset");
@@ -333,7 +331,7 @@ bool SolveParentFrame(const Reader &In, MVector &Position, MMatrix &Rotation)
         long long T = Target.first;
         MVector Pivot = In.Vector("targetTranslate", T) + In.Vector("targetRotatePivot", T) +
                         In.Vector("targetRotateTranslate", T);
-        MMatrix Frame = ScaleMatrix(In.Vector("targetScale", T)) *
+        MMatrix Frame = ScalingMatrix(In.Vector("targetScale", T)) *
                         EulerMatrix(In.Vector("targetRotate", T), In.Order("targetRotateOrder", T)) *
                         EulerMatrix(In.Vector("targetJointOrient", T), MEulerRotation::kXYZ) *
                         TranslationMatrix(Pivot) * In.Matrix("targetParentMatrix", T);
@@ -413,17 +411,13 @@ enum WorldUpType
 
 MVector SolveAim(const Reader &In)
 {
-    double Total;
-    auto Targets = In.Targets(Total);
-    if (!(Total > 0))
+    MVector Mean;
+    if (!MeanTargetPivot(In, Mean))
         return In.Vector("restRotate");
-    MVector Sum;
-    for (const auto &Target : Targets)
-        Sum = Sum + TargetPivot(In, Target.first) * Target.second;
     MVector Own = In.Vector("constraintTranslate") + In.Vector("constraintRotatePivot") +
                   In.Vector("constraintRotateTranslate");
     MPoint World = MPoint(Own.x, Own.y, Own.z) * In.Matrix("constraintParentInverseMatrix").inverse();
-    MVector Aim = Sum * (1 / Total) - MVector(World.x, World.y, World.z);
+    MVector Aim = Mean - MVector(World.x, World.y, World.z);
     MVector LocalAim = In.Vector("aimVector"), LocalUp = In.Vector("upVector");
     if (Aim.length() < 1e-12 || LocalAim.length() < 1e-12)
         return In.Vector("restRotate");
@@ -604,6 +598,7 @@ void RegisterConstraintNodeTypes()
                        Triple("upVector", "u", Plain, MVector(0, 1, 0)),
                        Triple("worldUpVector", "wu", Plain, MVector(0, 1, 0)),
                        Choice("worldUpType", "wut", 0, {"scene", "object", "objectrotation", "vector", "none"}),
-                       Matrix("worldUpMatrix", "wum"), Triple("offset", "o", Angle), Triple("restRotate", "rsrr", Angle),
+                       Matrix("worldUpMatrix", "wum"), Triple("offset", "o", Angle),
+                       Triple("restRotate", "rsrr", Angle),
                        Output<SolveAim>("constraintRotate", "cr", Angle)});
 }

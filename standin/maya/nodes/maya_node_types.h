@@ -6,6 +6,8 @@
 
 #include "standin/maya/scene/maya_scene.h"
 
+#include <maya/MVector.h>
+
 // ---- Registration ------------------------------------------------------
 
 // The dependency, DAG, transform, joint, light, camera, render globals and
@@ -26,6 +28,9 @@ MayaNode *CreateDefaultNodeNamed(const std::string &Name);
 
 // ---- Transforms and curves ---------------------------------------------
 
+// Row-vector matrices of a translation and of a scale along the axes.
+MMatrix TranslationMatrix(const MVector &Offset);
+MMatrix ScalingMatrix(const MVector &Scale);
 MMatrix NodeLocalMatrix(MayaNode *Node, double Time);
 MMatrix PathMatrix(const std::vector<MObject> &Nodes, size_t Count, double Time);
 // The matrix of a matrix value in the "xform" form of scene files, its 37

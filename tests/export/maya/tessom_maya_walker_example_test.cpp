@@ -38,13 +38,23 @@ int RunReadmeExport(const std::string &Directory)
     return WEXITSTATUS(Status);
 }
 
-TEST(WalkerExample, TheReadmeExportGivesAModelWithTheThreeJointsWhereTheScenePutsThem)
+// The README's export, loaded back.
+class WalkerExample : public testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(0, RunReadmeExport(Directory.Path()));
+        ASSERT_TRUE(LoadExportedFile(Directory.File("walker.ts2"), &Exported)) << Exported.File.Error;
+        Info = Exported.Info;
+    }
     ScratchDirectory Directory;
-    ASSERT_EQ(0, RunReadmeExport(Directory.Path()));
     ExportedFile Exported;
-    ASSERT_TRUE(LoadExportedFile(Directory.File("walker.ts2"), &Exported)) << Exported.File.Error;
-    const FileInfo *Info = Exported.Info;
+    const FileInfo *Info = nullptr;
+};
+
+TEST_F(WalkerExample, TheReadmeExportGivesAModelWithTheThreeJointsWhereTheScenePutsThem)
+{
     ASSERT_GE(Info->ModelCount, 1);
     const model *Walker = Info->Models[0];
     EXPECT_STREQ("hip", Walker->Name);
@@ -82,13 +92,8 @@ TEST(WalkerExample, TheReadmeExportGivesAModelWithTheThreeJointsWhereTheScenePut
     EXPECT_TRUE(HasWeightBias);
 }
 
-TEST(WalkerExample, TheReadmeExportAnimatesTheHipsTurnAndTheKneesWeightBias)
+TEST_F(WalkerExample, TheReadmeExportAnimatesTheHipsTurnAndTheKneesWeightBias)
 {
-    ScratchDirectory Directory;
-    ASSERT_EQ(0, RunReadmeExport(Directory.Path()));
-    ExportedFile Exported;
-    ASSERT_TRUE(LoadExportedFile(Directory.File("walker.ts2"), &Exported)) << Exported.File.Error;
-    const FileInfo *Info = Exported.Info;
     ASSERT_EQ(1, Info->AnimationCount);
     const animation *Animation = Info->Animations[0];
     // Frames 1 to 24 at 24 per second, oversampled twice.
