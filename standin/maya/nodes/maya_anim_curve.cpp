@@ -141,6 +141,8 @@ std::vector<CurveKey> ReadKeys(MayaNode *Curve)
         Key.Element = Element;
         Key.Time = Pair.Children[Pairs->Children[0]].Number;
         Key.Value = Pair.Children[Pairs->Children[1]].Number;
+        if (!std::isfinite(Key.Time))
+            continue;  // a key at no time orders nowhere
         Key.In = ResolveTangent((int)StoredNumber(Curve, "keyTanInType", Element, FileGlobal), Default);
         Key.Out = ResolveTangent((int)StoredNumber(Curve, "keyTanOutType", Element, FileGlobal), Default);
         Key.InX = StoredNumber(Curve, "keyTanInX", Element, 1);
