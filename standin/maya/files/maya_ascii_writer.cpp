@@ -1,6 +1,7 @@
 // Maya ASCII scene files: the writer.
 
 #include "standin/maya/files/maya_ascii.h"
+#include "standin/maya/nodes/maya_blend_shape.h"
 
 #include "standin/maya/mel/maya_mel.h"
 
@@ -279,6 +280,9 @@ struct AsciiWriter
                 EmitMayaMessage(MayaMessageWarning, "the " + Record->PluginType->Name + " value of " + Node->Name +
                                                         Plug.substr(1, Plug.size() - 2) + " could not be written");
         }
+        else if (Record->Kind == MFn::kPointArrayData)
+            Body += "\tsetAttr " + Plug + " -type \"pointArray\" " +
+                    PointArrayText(*static_cast<const MayaPointArrayRecord *>(Record)) + ";\n";
         else
             EmitMayaMessage(MayaMessageWarning, "the " + std::string(KindName(Record->Kind)) + " value of " +
                                                     Node->Name + Plug.substr(1, Plug.size() - 2) + " is not saved");
