@@ -3,6 +3,7 @@
 // plug-ins.
 
 #include "standin/maya/mel/maya_mel.h"
+#include "standin/maya/nodes/maya_mesh_geometry.h"
 
 #include <maya/MArgDatabase.h>
 #include <maya/MFileIO.h>
@@ -203,6 +204,17 @@ MStatus SetTyped(const MayaPlugAddress &Address, const std::string &TypeName, co
                  const MArgList &Arguments)
 {
     const MayaAttribute *Attribute = Address.Steps.back().Attribute;
+    if (IsMeshDataType(TypeName))
+        return SetMeshDataValue(Address, TypeName, Values);
+    static const char *const Compounds[] = {"double2", "double3", "float2", "float3",
+                                            "long2",   "long3",   "short2", "short3"};
+    for (const char *Name : Compounds)
+        if (TypeName == Name)
+        {
+            if (!IsNumericCompound(Attribute))
+                return Fail("setAttr: " + PlugText(Address) + " is no " + TypeName + " attribute");
+            return SetNumbers(Address, Values);
+        }
     if (Address.HasRange)
         return Fail("setAttr: -type values take no element range");
     if (TypeName == "string")
@@ -228,15 +240,6 @@ MStatus SetTyped(const MayaPlugAddress &Address, const std::string &TypeName, co
             return Fail("setAttr: " + PlugText(Address) + " is no matrix attribute");
         return MS::kSuccess;
     }
-    static const char *const Compounds[] = {"double2", "double3", "float2", "float3",
-                                            "long2",   "long3",   "short2", "short3"};
-    for (const char *Name : Compounds)
-        if (TypeName == Name)
-        {
-            if (!IsNumericCompound(Attribute))
-                return Fail("setAttr: " + PlugText(Address) + " is no " + TypeName + " attribute");
-            return SetNumbers(Address, Values);
-        }
     std::shared_ptr<MayaDataType> Type = FindDataTypeByName(TypeName);
     if (!Type)
         return Fail("setAttr: unknown data type '" + TypeName + "'");
@@ -252,15 +255,20 @@ MStatus SetAttr(const MArgList &Arguments, MayaResult &)
     Syntax.addFlag("k", "keyable", MSyntax::kBoolean);
     Syntax.addFlag("l", "lock", MSyntax::kBoolean);
     Syntax.addFlag("cb", "channelBox", MSyntax::kBoolean);
+    Syntax.addFlag("ch", "capacityHint", MSyntax::kUnsigned);
     Syntax.setObjectType(MSyntax::kStringObjects, 1);
     MArgDatabase Database;
     if (!Parse(Syntax, Arguments, Database))
         return MS::kFailure;
     std::vector<std::string> Objects = ObjectTexts(Database);
+    std::vector<std::string> Values(Objects.begin() + 1, Objects.end());
+    bool SparseLists = false;
+    MStatus SparseStatus = SetSparseElementLists(Objects[0], CurrentNode(), Values, SparseLists);
+    if (SparseLists)
+        return SparseStatus;
     MayaPlugAddress Address;
     if (!ParsePlug(Objects[0], true, Address))
         return MS::kFailure;
-    std::vector<std::string> Values(Objects.begin() + 1, Objects.end());
     bool FlagsOnly = Values.empty() && (Database.isFlagSet("k") || Database.isFlagSet("l") || Database.isFlagSet("cb"));
     if (FlagsOnly)
         return MS::kSuccess;  // keyable, lock and channel box states are not kept

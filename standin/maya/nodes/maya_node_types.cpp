@@ -166,7 +166,11 @@ void RegisterCoreNodeTypes()
               Hidden(NewCompoundAttribute(
                   "instObjGroups", "iog",
                   {NewCompoundAttribute("objectGroups", "og",
-                                        {Numeric("objectGroupId", "gid", MFnNumericData::kLong)}, true)},
+                                        {Numeric("objectGroupId", "gid", MFnNumericData::kLong),
+                                         MFnTypedAttribute().create("objectGrpCompList", "gcl",
+                                                                    MFnData::kComponentList),
+                                         Numeric("objectGrpColor", "gco", MFnNumericData::kShort)},
+                                        true)},
                   true)),
               Output(MFnMatrixAttribute().create("matrix", "m"), ComputeLocalMatrix),
               Output(ArrayOf(MFnMatrixAttribute().create("worldMatrix", "wm")), ComputePathMatrix<true, false>,

@@ -199,6 +199,8 @@ ValueClass ClassOf(const MayaAttribute *Attribute)
 
 bool Compatible(const MayaAttribute *Source, const MayaAttribute *Destination)
 {
+    if (Destination->SetMemberPlug)
+        return Source->LongName == "instObjGroups" || Source->LongName == "objectGroups";
     ValueClass Class = ClassOf(Source);
     if (Class != ClassOf(Destination))
         return false;
@@ -387,7 +389,7 @@ MStatus WriteLeafData(MayaNode *Node, const MayaSteps &Steps, const MObject &Dat
     }
     else if (Attribute->AttributeKind == AttributeTyped)
     {
-        if (Record && Record->Kind != MFn::kMeshData)
+        if (Record && Record->Kind != MFn::kMeshData && Record->Kind != MFn::kComponentListData)
             return MS::kInvalidParameter;
         Stored = Data;
     }

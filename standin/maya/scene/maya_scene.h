@@ -115,6 +115,9 @@ struct MayaAttribute : MayaObjectRecord
     bool Array = false, Hidden = false, Keyable = false, Connectable = true;
     bool Readable = true, Writable = true, Storable = true;
     bool Dynamic = false;
+    // A set's member plug: takes an instance's instObjGroups element or one
+    // of its objectGroups.
+    bool SetMemberPlug = false;
     // Set once the attribute belongs to a node type or a node.
     bool Owned = false;
     MayaComputeFunction *Compute = nullptr;
