@@ -62,6 +62,7 @@ MObject Output(MObject Attribute, MayaComputedIndicesFunction *Indices = nullptr
     MayaAttribute *Record = RecordAs<MayaAttribute>(Attribute, MFn::kAttribute);
     Record->Compute = ComputeMeshOutput;
     Record->ComputedIndices = Indices;
+    Record->PerInstance = Indices != nullptr;
     Record->Writable = false;
     Record->Storable = false;
     return Attribute;

@@ -40,6 +40,23 @@ void CollectLeaves(const MayaPlugValue *Value, const MayaAttribute *Attribute, s
 void VisitNumbers(const MayaPlugValue &Array, const MayaAttribute *Attribute, const MayaStoredNumbersVisitor &Visit)
 {
     std::vector<double> Leaves;
+    if (const MayaPackedElements *Packed = Array.Packed.get())
+    {
+        std::vector<double> Defaults;
+        CollectLeaves(nullptr, Attribute, Defaults);
+        unsigned Count = Packed->LeafCount;
+        Leaves.resize(Count);
+        for (size_t Position = 0; Position < Packed->Indices.size(); ++Position)
+        {
+            for (unsigned Leaf = 0; Leaf < Count; ++Leaf)
+            {
+                size_t At = Position * Count + Leaf;
+                Leaves[Leaf] = Packed->Set[At] ? Packed->Numbers[At] : Leaf < Defaults.size() ? Defaults[Leaf] : 0;
+            }
+            Visit(Packed->Indices[Position], Leaves.data(), Count);
+        }
+        return;
+    }
     for (const auto &Element : Array.Elements)
     {
         Leaves.clear();
@@ -102,7 +119,7 @@ bool HasStoredElements(MayaNode *Node, const char *ArrayName)
 {
     MayaAttribute *Attribute = nullptr;
     const MayaPlugValue *Array = TopValue(Node, ArrayName, &Attribute);
-    return Array && !Array->Elements.empty();
+    return Array && (!Array->Elements.empty() || (Array->Packed && !Array->Packed->Indices.empty()));
 }
 
 std::string StoredText(MayaNode *Node, const char *Name)
