@@ -337,25 +337,26 @@ bool ComputeBlindData(MayaNode *Node, const MayaSteps &, double Time, MayaPlugVa
     Data.ComponentKind = Association == "vertex" ? MFn::kMeshVertComponent
                          : Association == "edge" ? MFn::kMeshEdgeComponent
                                                  : MFn::kMeshPolygonComponent;
-    std::string Format;
     for (MayaAttribute *Attribute : Node->DynamicAttributes)
     {
         if (!Attribute->Array || Attribute->Parent)
             continue;
         std::string Name = Attribute->LongName;
         bool Binary = BlindDataFormat(Data.TypeId, Name) == "binary";
-        auto Found = Node->Values.find(Attribute);
-        if (Found == Node->Values.end())
-            continue;
-        for (const auto &Element : Found->second.Elements)
-        {
-            if (!Element.second.IsSet || Element.first < 0 || Element.first > INT32_MAX)
-                continue;
-            MayaBlindValue &Stored = Data.Values[(int)Element.first][Name];
-            Stored.Integer = (long long)Element.second.Number;
-            Stored.Real = Element.second.Number;
-            Stored.Text = Binary ? HexBytes(Element.second.Text) : Element.second.Text;
-        }
+        auto Store = [&](long long Component) -> MayaBlindValue * {
+            return Component < 0 || Component > INT32_MAX ? nullptr : &Data.Values[(int)Component][Name];
+        };
+        if (Attribute->AttributeKind == AttributeTyped)
+            ForEachStoredText(Node, Name.c_str(), [&](long long Component, const std::string &Text) {
+                if (MayaBlindValue *Stored = Store(Component))
+                    Stored->Text = Binary ? HexBytes(Text) : Text;
+            });
+        else
+            ForEachStoredElement(Node, Name.c_str(), [&](long long Component, const double *Leaves, unsigned Count) {
+                MayaBlindValue *Stored = Count > 0 ? Store(Component) : nullptr;
+                if (Stored)
+                    Stored->Integer = (long long)Leaves[0], Stored->Real = Leaves[0];
+            });
     }
     Topology->BlindData.push_back(std::move(Data));
     Output->Topology = Topology;
@@ -581,7 +582,12 @@ void RegisterDeformerNodeTypes()
              Number("normalizeWeights", "nw", MFnNumericData::kLong, 1),
              Number("useComponents", "uc", MFnNumericData::kBoolean),
              Number("deformUserNormals", "dun", MFnNumericData::kBoolean, 1),
-             Number("weightDistribution", "wd", MFnNumericData::kLong), Message("bindPose", "bp")});
+             Number("weightDistribution", "wd", MFnNumericData::kLong), Message("bindPose", "bp"),
+             Number("useComponentsMatrix", "ucm", MFnNumericData::kBoolean),
+             ArrayOf(MFnNumericAttribute().create("influenceColor", "ifcl", Number("influenceColorR", "ifcr",
+                                                                                 MFnNumericData::kFloat),
+                                                  Number("influenceColorG", "ifcg", MFnNumericData::kFloat),
+                                                  Number("influenceColorB", "ifcb", MFnNumericData::kFloat)))});
     Declare("weightGeometryFilter", MFn::kWeightGeometryFilt, "geometryFilter", {WeightList()}, true);
     Declare("jointCluster", MFn::kJointCluster, "weightGeometryFilter",
             {Outputs(ComputeJointCluster), Matrix("matrix", "ma"), Matrix("bindPreMatrix", "pm"),

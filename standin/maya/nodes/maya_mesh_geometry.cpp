@@ -8,6 +8,8 @@
 #include "standin/maya/host/maya_host_state.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <cmath>
 #include <numeric>
 
@@ -458,6 +460,13 @@ bool ParseComponentList(const std::vector<std::string> &Words, MObject &List, st
                  std::to_string(Words.size() - Next);
         return false;
     }
+    for (size_t Index = Next; Index < Words.size(); ++Index)
+        for (char Character : Words[Index])
+            if (!std::isalnum((unsigned char)Character) && !std::strchr("[]:*_.", Character))
+            {
+                *Error = "'" + Words[Index].substr(0, 80) + "' is no component name";
+                return false;
+            }
     MayaComponentListRecord *Record = new MayaComponentListRecord();
     List = MObject(Record);
     Record->Components.assign(Words.begin() + Next, Words.end());
@@ -485,6 +494,39 @@ bool ComponentIndices(const std::string &Component, const char *Kind, std::vecto
     for (long long Index = First; Index <= Last; ++Index)
         Indices.push_back((int)Index);
     return true;
+}
+
+bool MeshDataText(const MayaDataRecord *Record, std::string &Text)
+{
+    auto List = [&](const char *Key, const std::vector<int> &Indices, const int *Set) {
+        Text += std::string(" ") + Key;
+        if (Set)
+            Text += " " + std::to_string(*Set);
+        Text += " " + std::to_string(Indices.size());
+        for (int Index : Indices)
+            Text += " " + std::to_string(Index);
+    };
+    if (const MayaPolyFaceRecord *Face = dynamic_cast<const MayaPolyFaceRecord *>(Record))
+    {
+        Text = "-type \"polyFaces\"";
+        for (size_t Loop = 0; Loop < Face->Loops.size(); ++Loop)
+        {
+            List(Loop == 0 ? "f" : "h", Face->Loops[Loop].Edges, nullptr);
+            for (const auto &UVs : Face->Loops[Loop].UVs)
+                List("mu", UVs.second, &UVs.first);
+            for (const auto &Colors : Face->Loops[Loop].Colors)
+                List("mc", Colors.second, &Colors.first);
+        }
+        return true;
+    }
+    if (const MayaComponentListRecord *Components = dynamic_cast<const MayaComponentListRecord *>(Record))
+    {
+        Text = "-type \"componentList\" " + std::to_string(Components->Components.size());
+        for (const std::string &Name : Components->Components)
+            Text += " \"" + Name + "\"";
+        return true;
+    }
+    return false;
 }
 
 std::shared_ptr<const MayaMeshGeometry> GeometryOf(const MObject &Data)

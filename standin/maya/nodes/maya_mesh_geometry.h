@@ -149,6 +149,10 @@ bool ParsePolyFaces(const std::vector<std::string> &Words, std::vector<MObject> 
 // Reads a componentList value: a count and that many component names.
 bool ParseComponentList(const std::vector<std::string> &Words, MObject &List, std::string *Error);
 
+// The -type form of a polyFaces or componentList value as setAttr takes it
+// ("-type \"polyFaces\" f 4 0 1 2 3 mu 0 4 0 1 2 3"); false for other data.
+bool MeshDataText(const MayaDataRecord *Record, std::string &Text);
+
 // The indices a component name covers for a component kind ("vtx", "f",
 // "e"); All is set for "[*]". False when the name is of another kind or
 // malformed.

@@ -115,6 +115,17 @@ void ForEachStoredData(MayaNode *Node, const char *ArrayName,
                     Visit(Element.first, Element.second.Data);
 }
 
+void ForEachStoredText(MayaNode *Node, const char *ArrayName,
+                       const std::function<void(long long Index, const std::string &Text)> &Visit)
+{
+    MayaAttribute *Attribute = nullptr;
+    if (const MayaPlugValue *Array = TopValue(Node, ArrayName, &Attribute))
+        if (Attribute->Array)
+            for (const auto &Element : Array->Elements)
+                if (Element.second.IsSet)
+                    Visit(Element.first, Element.second.Text);
+}
+
 bool HasStoredElements(MayaNode *Node, const char *ArrayName)
 {
     MayaAttribute *Attribute = nullptr;

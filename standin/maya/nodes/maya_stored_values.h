@@ -25,6 +25,9 @@ void ForEachStoredCompound(
 // Each element of a top-level array of data values that holds one.
 void ForEachStoredData(MayaNode *Node, const char *ArrayName,
                        const std::function<void(long long Index, const MObject &Data)> &Visit);
+// Each element of a top-level array of texts that holds one.
+void ForEachStoredText(MayaNode *Node, const char *ArrayName,
+                       const std::function<void(long long Index, const std::string &Text)> &Visit);
 bool HasStoredElements(MayaNode *Node, const char *ArrayName);
 
 // A stored text or number of a top-level attribute, or the default.

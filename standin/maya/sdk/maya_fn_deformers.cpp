@@ -183,7 +183,7 @@ MStatus MFnSet::getMembers(MSelectionList &Members, bool Flatten) const
         if (Member.Instance >= (long long)Paths.size())
             continue;
         const MDagPath &Path = Paths[(size_t)Member.Instance];
-        if (Member.Group < 0)
+        if (Member.Group < 0 || Member.Components.empty())
         {
             Members.add(Path);
             continue;

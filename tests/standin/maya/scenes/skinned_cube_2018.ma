@@ -13,6 +13,8 @@ createNode mesh -n "pCubeShape1" -p "pCube1";
 	rename -uid "1D3E0A5F-4C6B-3F8E-6C11-7F5A9B2D1C04";
 	setAttr -k off ".v";
 	setAttr -s 4 ".iog[0].og";
+	setAttr ".iog[0].og[0].gcl" -type "componentList" 1 "vtx[*]";
+	setAttr ".iog[0].og[1].gcl" -type "componentList" 1 "vtx[*]";
 	setAttr ".vir" yes;
 	setAttr ".vif" yes;
 	setAttr ".uvst[0].uvsn" -type "string" "map1";
