@@ -21,6 +21,8 @@ MayaHostState &HostState()
         RegisterMeshNodeType();
         RegisterDeformerNodeTypes();
         RegisterGeometryAndShadingNodeTypes();
+        RegisterAnimationNodeTypes();
+        RegisterConstraintNodeTypes();
         ResetScene();
     }
     return *State;
