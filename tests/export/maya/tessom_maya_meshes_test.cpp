@@ -347,7 +347,9 @@ TEST_F(MayaMeshesTest, AFailedAllocationLeavesASkinThatAnswersNothingAndLeaksNot
                 EXPECT_EQ(nullptr, GetSkinBone(Context, Skin, 0)) << Fail;
             }
             else if (Skin && !Failed)
+            {
                 EXPECT_EQ(2, GetVertexInfluenceCount(Skin, 2));
+            }
             ReleaseMeshSkinning(Skin);
         }
         EXPECT_TRUE(ReportLeaksSince(Mark)) << Fail;
