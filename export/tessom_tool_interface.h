@@ -111,11 +111,11 @@ MayaMeshReader *OpenMeshReader(MayaExportContext *Context, ToolMeshEntry *Mesh);
 void CloseMeshReader(MayaMeshReader *Reader);
 // Triangles of the polygons that triangulate; vertices; shaders (at least 1).
 int32 GetMeshTriangleCount(MayaMeshReader *Reader);
-int32 GetMeshVertexCount(MayaMeshReader *Reader);
+int32 GetMeshVertexCount(const MayaMeshReader *Reader);
 int32 GetMeshMaterialCount(MayaMeshReader *Reader);
 // The vertex's world position; a vertex outside the mesh is logged and gives
 // the origin.
-void GetMeshVertexPosition(MayaMeshReader *Reader, int32 Vertex, real32 *Position);
+void GetMeshVertexPosition(const MayaMeshReader *Reader, int32 Vertex, real32 *Position);
 int32 GetMeshUVSetCount(MayaMeshReader *Reader);
 // The set's name interned; null for a set outside [0, count).
 const char *CopyUVSetName(MayaMeshReader *Reader, StringTable *Strings, int32 Set);
@@ -140,7 +140,7 @@ int32 GetTriangleMaterialIndex(MayaTriangleIterator *Iterator);
 // Maya triangles are never two-sided, and every vertex component comes from
 // the corner queries (no source).
 bool32 IsTriangleTwoSided(MayaExportContext *Context, ToolMeshEntry *Mesh, MayaTriangleIterator *Iterator);
-const char *GetVertexComponentSource(MayaExportContext *Context, ToolMeshEntry *Mesh);
+const char *GetVertexComponentSource(MayaMeshReader *Reader, int32 Component);
 
 // Triangle and vertex annotations (blind data) ------------------------------
 

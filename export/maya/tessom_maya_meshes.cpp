@@ -242,7 +242,7 @@ int32 GetMeshTriangleCount(MayaMeshReader *Reader)
     return (int32)Reader->TriangleCount;
 }
 
-int32 GetMeshVertexCount(MayaMeshReader *Reader)
+int32 GetMeshVertexCount(const MayaMeshReader *Reader)
 {
     return Reader->Mesh.numVertices();
 }
@@ -252,7 +252,7 @@ int32 GetMeshMaterialCount(MayaMeshReader *Reader)
     return Reader->Shaders.length() > 0 ? (int32)Reader->Shaders.length() : 1;
 }
 
-void GetMeshVertexPosition(MayaMeshReader *Reader, int32 Vertex, real32 *Position)
+void GetMeshVertexPosition(const MayaMeshReader *Reader, int32 Vertex, real32 *Position)
 {
     MPoint Point;
     if (!Reader->Mesh.getPoint(Vertex, Point, MSpace::kWorld))
@@ -381,7 +381,7 @@ bool32 IsTriangleTwoSided(MayaExportContext *, ToolMeshEntry *, MayaTriangleIter
     return false;
 }
 
-const char *GetVertexComponentSource(MayaExportContext *, ToolMeshEntry *)
+const char *GetVertexComponentSource(MayaMeshReader *, int32)
 {
     return nullptr;
 }
