@@ -8,12 +8,14 @@
 // how many are alive, and the next value creations can be made to fail.
 
 #include "rt/tessom_types.h"
+#include "tests/export/fake_tool_geometry.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 struct ToolBoneEntry;
+struct ToolMeshEntry;
 
 // A bone of the fake scene beyond the one bone per model: bones of one
 // Model form one tool node; Parent indexes Bones (-1 for none). The tool
@@ -47,6 +49,20 @@ struct FakeAttribute
     std::function<real32(real32 Seconds)> Value;
 };
 
+// A mesh entry's polygon mesh (fake_tool_meshes.cpp): Kind as the tool's
+// mesh kind, the scene bone it hangs from (-1 for none), its shader count,
+// and a skin over scene bones (local bone i is SkinBones[i]) with each
+// vertex's (local bone, weight) pairs.
+struct FakeMesh
+{
+    MayaMeshReader Geometry;
+    int Kind = 1;
+    int Bone = -1;
+    int32 Shaders = 0;
+    std::vector<int> SkinBones;
+    std::vector<std::vector<std::pair<int32, real32>>> Influences;
+};
+
 struct FakeScene
 {
     int Textures = 0;
@@ -56,6 +72,10 @@ struct FakeScene
     int Animations = 0;
     std::vector<FakeBone> Bones; // made after the meshes, in order
     std::vector<ToolBoneEntry *> BoneEntries; // each Bone's entry in the last graph built
+    // Polygon meshes of the first mesh entries (the others convert nothing)
+    // and the mesh entries of the last graph built.
+    std::vector<FakeMesh> MeshShapes;
+    std::vector<ToolMeshEntry *> MeshEntries;
     std::vector<FakeAttribute> Attributes; // made after the bones
     // The animation entries' range: whole frames and their length; Time is
     // where the last GoToAnimationSample moved the scene (seconds).

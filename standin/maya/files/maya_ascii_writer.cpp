@@ -5,6 +5,8 @@
 
 #include "standin/maya/mel/maya_mel.h"
 
+#include "standin/maya/nodes/maya_mesh_geometry.h"
+
 #include <maya/MPxData.h>
 
 #include <cmath>
@@ -283,6 +285,8 @@ struct AsciiWriter
         else if (Record->Kind == MFn::kPointArrayData)
             Body += "\tsetAttr " + Plug + " -type \"pointArray\" " +
                     PointArrayText(*static_cast<const MayaPointArrayRecord *>(Record)) + ";\n";
+        else if (std::string Text; MeshDataText(Record, Text))
+            Body += "\tsetAttr " + Plug + " " + Text + ";\n";
         else
             EmitMayaMessage(MayaMessageWarning, "the " + std::string(KindName(Record->Kind)) + " value of " +
                                                     Node->Name + Plug.substr(1, Plug.size() - 2) + " is not saved");

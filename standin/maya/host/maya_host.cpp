@@ -19,6 +19,8 @@ MayaHostState &HostState()
     {
         State = new MayaHostState();
         RegisterCoreNodeTypes();
+        RegisterMeshNodeType();
+        RegisterDeformerNodeTypes();
         RegisterGeometryAndShadingNodeTypes();
         RegisterAnimationNodeTypes();
         RegisterConstraintNodeTypes();
