@@ -4,6 +4,8 @@
 #include "standin/maya/nodes/maya_blend_shape.h"
 
 #include "standin/maya/host/maya_host_state.h"
+#include "standin/maya/nodes/maya_mesh_geometry.h"
+#include "standin/maya/nodes/maya_stored_values.h"
 
 #include <maya/MFnEnumAttribute.h>
 #include <maya/MFnNumericAttribute.h>
@@ -24,6 +26,10 @@ struct MayaBlendShapeTargets
         // components, the first Offsets.size() / 3 vertices.
         std::vector<int> Vertices;
         std::vector<double> Offsets;
+        // A target shape connected to the item: its offsets are its points
+        // less the input's, read at the time of each evaluation.
+        bool Live = false;
+        long long Index = 0;
     };
     struct Group
     {
@@ -98,19 +104,11 @@ std::vector<std::pair<long long, double>> StoredNumbers(const MayaPlugValue *Arr
     return Numbers;
 }
 
-MayaAttribute *ChildNamed(const MayaAttribute *Compound, const char *Name)
-{
-    for (MayaAttribute *Child : Compound ? Compound->Children : std::vector<MayaAttribute *>())
-        if (Child->LongName == Name)
-            return Child;
-    return nullptr;
-}
-
 // ---- Decoding the targets -----------------------------------------------
 
 struct BlendShapeSchema
 {
-    MayaAttribute *InputTarget, *Group, *Item, *Points, *Components, *TargetWeights, *BaseWeights;
+    MayaAttribute *InputTarget, *Group, *Item, *GeometryTarget, *Points, *Components, *TargetWeights, *BaseWeights;
     MayaAttribute *Weight, *Visibility, *ParentVisibility;
 };
 
@@ -122,6 +120,7 @@ BlendShapeSchema SchemaOf(MayaNode *Node)
     Schema.BaseWeights = ChildNamed(Schema.InputTarget, "baseWeights");
     Schema.Item = ChildNamed(Schema.Group, "inputTargetItem");
     Schema.TargetWeights = ChildNamed(Schema.Group, "targetWeights");
+    Schema.GeometryTarget = ChildNamed(Schema.Item, "inputGeomTarget");
     Schema.Points = ChildNamed(Schema.Item, "inputPointsTarget");
     Schema.Components = ChildNamed(Schema.Item, "inputComponentsTarget");
     Schema.Weight = FindNodeAttribute(Node, "weight");
@@ -130,35 +129,87 @@ BlendShapeSchema SchemaOf(MayaNode *Node)
     return Schema;
 }
 
-bool DecodeItem(const BlendShapeSchema &Schema, long long Index, const MayaPlugValue &Stored,
-                MayaBlendShapeTargets::Item &Item)
+// The vertices a componentList value names ("vtx[0:5]" ...) in order;
+// empty for "vtx[*]" (every vertex in order).
+std::vector<int> ComponentVertices(const MayaPlugValue *Components)
 {
-    const MayaPlugValue *Points = StoredChild(&Stored, Schema.Points);
+    std::vector<int> Vertices;
+    const MayaComponentListRecord *List =
+        Components && Components->IsSet ? RecordAs<MayaComponentListRecord>(Components->Data, MFn::kComponentListData)
+                                        : nullptr;
+    for (const std::string &Component : List ? List->Components : std::vector<std::string>())
+    {
+        std::vector<int> Indices;
+        bool All = false;
+        if (!ComponentIndices(Component, "vtx", Indices, All))
+            continue;
+        if (All)
+            return std::vector<int>();
+        Vertices.insert(Vertices.end(), Indices.begin(), Indices.end());
+    }
+    return Vertices;
+}
+
+bool HasIncomingConnection(MayaNode *Node, const MayaSteps &Steps)
+{
+    size_t Matched = 0;
+    return IncomingConnection(Node, Steps, &Matched) && Matched == Steps.size();
+}
+
+// An item of group Group of geometry Geometry: live when a shape feeds its
+// inputGeomTarget, else the offsets it stores.
+bool DecodeItem(MayaNode *Node, const BlendShapeSchema &Schema, long long Geometry, long long Group, long long Index,
+                const MayaPlugValue *Stored, MayaBlendShapeTargets::Item &Item)
+{
+    Item.Weight = (double)(Index - ItemIndexAtZeroWeight) / ItemIndicesPerWeight;
+    Item.Index = Index;
+    if (Schema.GeometryTarget &&
+        HasIncomingConnection(Node, {{Schema.InputTarget, Geometry},
+                                     {Schema.Group, Group},
+                                     {Schema.Item, Index},
+                                     {Schema.GeometryTarget, -1}}))
+    {
+        Item.Live = true;
+        return true;
+    }
+    const MayaPlugValue *Points = StoredChild(Stored, Schema.Points);
     const MayaPointArrayRecord *Record =
         Points && Points->IsSet ? RecordAs<MayaPointArrayRecord>(Points->Data, MFn::kPointArrayData) : nullptr;
     if (!Record)
         return false;
-    Item.Weight = (double)(Index - ItemIndexAtZeroWeight) / ItemIndicesPerWeight;
     size_t Count = Record->Points.size() / 4;
     Item.Offsets.resize(3 * Count);
     for (size_t Point = 0; Point < Count; ++Point)
         for (size_t Axis = 0; Axis < 3; ++Axis)
             Item.Offsets[3 * Point + Axis] = Record->Points[4 * Point + Axis];
+    Item.Vertices = ComponentVertices(StoredChild(Stored, Schema.Components));
     return true;
 }
 
-MayaBlendShapeTargets::Group DecodeGroup(const BlendShapeSchema &Schema, long long Index, const MayaPlugValue &Stored)
+const MayaPlugValue *StoredElement(const MayaPlugValue *Array, long long Index)
+{
+    if (!Array)
+        return nullptr;
+    auto Found = Array->Elements.find(Index);
+    return Found == Array->Elements.end() ? nullptr : &Found->second;
+}
+
+// Group Group of geometry Geometry: its target weights and its items, those
+// that store offsets or are fed a target shape, in ascending weight.
+MayaBlendShapeTargets::Group DecodeGroup(MayaNode *Node, const BlendShapeSchema &Schema, long long Geometry,
+                                         long long Index, const MayaPlugValue *Stored)
 {
     MayaBlendShapeTargets::Group Group;
     Group.Index = Index;
-    Group.TargetWeights = StoredNumbers(StoredChild(&Stored, Schema.TargetWeights));
-    if (const MayaPlugValue *Items = StoredChild(&Stored, Schema.Item))
-        for (const auto &Element : Items->Elements)
-        {
-            MayaBlendShapeTargets::Item Item;
-            if (DecodeItem(Schema, Element.first, Element.second, Item))
-                Group.Items.push_back(std::move(Item));
-        }
+    Group.TargetWeights = StoredNumbers(StoredChild(Stored, Schema.TargetWeights));
+    const MayaPlugValue *Items = StoredChild(Stored, Schema.Item);
+    for (long long Item : ExistingElementIndices(
+             Node, {{Schema.InputTarget, Geometry}, {Schema.Group, Index}, {Schema.Item, -1}}))
+    {
+        MayaBlendShapeTargets::Item Decoded;
+        if (DecodeItem(Node, Schema, Geometry, Index, Item, StoredElement(Items, Item), Decoded))
+            Group.Items.push_back(std::move(Decoded));
+    }
     std::sort(Group.Items.begin(), Group.Items.end(),
               [](const MayaBlendShapeTargets::Item &A, const MayaBlendShapeTargets::Item &B) {
                   return A.Weight < B.Weight;
@@ -166,6 +217,8 @@ MayaBlendShapeTargets::Group DecodeGroup(const BlendShapeSchema &Schema, long lo
     return Group;
 }
 
+// The node's targets, decoded again after every change of its values or
+// of the connections into it.
 const MayaBlendShapeTargets &TargetsOf(MayaNode *Node)
 {
     if (Node->BlendTargets && Node->BlendTargets->Version == Node->ValueVersion)
@@ -173,18 +226,20 @@ const MayaBlendShapeTargets &TargetsOf(MayaNode *Node)
     auto Targets = std::make_shared<MayaBlendShapeTargets>();
     Targets->Version = Node->ValueVersion;
     BlendShapeSchema Schema = SchemaOf(Node);
-    auto Stored = Node->Values.find(Schema.InputTarget);
-    if (Schema.Points && Stored != Node->Values.end())
-        for (const auto &Element : Stored->second.Elements)
-        {
-            MayaBlendShapeTargets::Geometry Geometry;
-            Geometry.Index = Element.first;
-            Geometry.BaseWeights = StoredNumbers(StoredChild(&Element.second, Schema.BaseWeights));
-            if (const MayaPlugValue *Groups = StoredChild(&Element.second, Schema.Group))
-                for (const auto &Group : Groups->Elements)
-                    Geometry.Groups.push_back(DecodeGroup(Schema, Group.first, Group.second));
-            Targets->Geometries.push_back(std::move(Geometry));
-        }
+    auto Found = Node->Values.find(Schema.InputTarget);
+    const MayaPlugValue *Stored = Found == Node->Values.end() ? nullptr : &Found->second;
+    for (long long Index : Schema.Points ? ExistingElementIndices(Node, {{Schema.InputTarget, -1}})
+                                         : std::vector<long long>())
+    {
+        MayaBlendShapeTargets::Geometry Geometry;
+        Geometry.Index = Index;
+        const MayaPlugValue *Element = StoredElement(Stored, Index);
+        Geometry.BaseWeights = StoredNumbers(StoredChild(Element, Schema.BaseWeights));
+        const MayaPlugValue *Groups = StoredChild(Element, Schema.Group);
+        for (long long Group : ExistingElementIndices(Node, {{Schema.InputTarget, Index}, {Schema.Group, -1}}))
+            Geometry.Groups.push_back(DecodeGroup(Node, Schema, Index, Group, StoredElement(Groups, Group)));
+        Targets->Geometries.push_back(std::move(Geometry));
+    }
     Node->BlendTargets = Targets;
     return *Targets;
 }
@@ -281,6 +336,48 @@ double GroupWeight(MayaNode *Node, const BlendShapeSchema &Schema, long long Gro
         return 0;
     return ReadElement(Node, Schema.Weight, Group, Time);
 }
+
+// A live item's offsets at Time: the target shape's points less the
+// input's. A target of another vertex count offsets nothing while the
+// topology check is on, else the vertices both have.
+MayaBlendShapeTargets::Item LiveOffsets(MayaNode *Node, const BlendShapeSchema &Schema, long long Geometry,
+                                        long long Group, const MayaBlendShapeTargets::Item &Item,
+                                        const std::vector<double> &Input, double Time)
+{
+    MayaBlendShapeTargets::Item Offsets;
+    MayaPlugValue Value;
+    if (!ReadPlugValue(Node,
+                       {{Schema.InputTarget, Geometry},
+                        {Schema.Group, Group},
+                        {Schema.Item, Item.Index},
+                        {Schema.GeometryTarget, -1}},
+                       Time, Value))
+        return Offsets;
+    std::shared_ptr<const MayaMeshGeometry> Target = GeometryOf(Value.Data);
+    if (!Target || (Target->Points.size() != Input.size() && ReadNumberOrDefault(Node, "topologyCheck", 1, Time)))
+        return Offsets;
+    Offsets.Offsets.resize(std::min(Target->Points.size(), Input.size()));
+    for (size_t Index = 0; Index < Offsets.Offsets.size(); ++Index)
+        Offsets.Offsets[Index] = Target->Points[Index] - Input[Index];
+    return Offsets;
+}
+
+// Points outside the deformer's set keep their input positions.
+void KeepNonMembers(MayaNode *Node, long long GeometryIndex, const std::vector<double> &Input,
+                    std::vector<double> &Points)
+{
+    size_t VertexCount = Points.size() / 3;
+    std::vector<int> Members = DeformerMembers(Node, GeometryIndex, (int)VertexCount);
+    if (Members.size() == VertexCount)
+        return;
+    std::vector<char> Member(VertexCount, 0);
+    for (int Vertex : Members)
+        Member[(size_t)Vertex] = 1;
+    for (size_t Vertex = 0; Vertex < VertexCount; ++Vertex)
+        if (!Member[Vertex])
+            for (size_t Axis = 0; Axis < 3; ++Axis)
+                Points[3 * Vertex + Axis] = Input[3 * Vertex + Axis];
+}
 } // namespace
 
 void ApplyBlendShape(MayaNode *Node, long long GeometryIndex, double Time, std::vector<double> &Points)
@@ -290,6 +387,7 @@ void ApplyBlendShape(MayaNode *Node, long long GeometryIndex, double Time, std::
     if (Envelope == 0 || !Schema.Weight)
         return;
     const MayaBlendShapeTargets &Targets = TargetsOf(Node);
+    const std::vector<double> Input = Points;
     size_t VertexCount = Points.size() / 3;
     for (const MayaBlendShapeTargets::Geometry &Geometry : Targets.Geometries)
     {
@@ -309,15 +407,67 @@ void ApplyBlendShape(MayaNode *Node, long long GeometryIndex, double Time, std::
                     VertexScale[Vertex] *= Base[Vertex];
             }
             ItemBlend Blend = BlendAt(Group.Items, Weight);
-            AddItem(Blend.From, Envelope * (1 - Blend.Share), VertexScale, Points);
-            AddItem(Blend.To, Envelope * Blend.Share, VertexScale, Points);
+            for (auto Part : {std::make_pair(Blend.From, 1 - Blend.Share), std::make_pair(Blend.To, Blend.Share)})
+            {
+                if (Part.first && Part.first->Live)
+                {
+                    MayaBlendShapeTargets::Item Offsets =
+                        LiveOffsets(Node, Schema, Geometry.Index, Group.Index, *Part.first, Input, Time);
+                    AddItem(&Offsets, Envelope * Part.second, VertexScale, Points);
+                }
+                else
+                    AddItem(Part.first, Envelope * Part.second, VertexScale, Points);
+            }
         }
     }
+    KeepNonMembers(Node, GeometryIndex, Input, Points);
 }
+
+namespace
+{
+// Computes that read further geometry count how deep they are nested, so
+// that a cycle among deformers ends.
+struct NestedEvaluation
+{
+    static int &Depth()
+    {
+        static int Current = 0;
+        return Current;
+    }
+    NestedEvaluation() { ++Depth(); }
+    ~NestedEvaluation() { --Depth(); }
+    bool TooDeep() const { return Depth() > 64; }
+};
+
+// outputGeometry[i]: input[i].inputGeometry with the targets blended in.
+bool ComputeBlendShape(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugValue &Value)
+{
+    NestedEvaluation Nested;
+    long long Index = Steps.empty() ? 0 : std::max(0LL, Steps[0].Index);
+    MayaAttribute *Input = FindNodeAttribute(Node, "input");
+    MayaPlugValue Read;
+    std::shared_ptr<const MayaMeshGeometry> Geometry;
+    if (!Nested.TooDeep() && ReadPlugValue(Node, {{Input, Index}, {ChildNamed(Input, "inputGeometry"), -1}}, Time, Read))
+        Geometry = GeometryOf(Read.Data);
+    Value.IsSet = true;
+    Value.Data = MObject();
+    if (!Geometry)
+        return true;
+    auto Blended = std::make_shared<MayaMeshGeometry>(*Geometry);
+    ApplyBlendShape(Node, Index, Time, Blended->Points);
+    Value.Data = NewMeshData(std::move(Blended));
+    return true;
+}
+} // namespace
 
 void RegisterBlendShapeNodeType()
 {
     MayaNodeType *Type = DeclareNodeType("blendShape", MFn::kBlend, "geometryFilter");
+    MObject Output = ArrayOf(Typed("outputGeometry", "og", MFnData::kMesh));
+    MayaAttribute *OutputRecord = RecordAs<MayaAttribute>(Output, MFn::kAttribute);
+    OutputRecord->Compute = ComputeBlendShape;
+    OutputRecord->Writable = false;
+    OutputRecord->Storable = false;
     MObject Weight = ArrayOf(Number("weight", "w", MFnNumericData::kFloat));
     MFnAttribute(Weight).setKeyable(true);
     MObject Item = NewCompoundAttribute("inputTargetItem", "iti",
@@ -332,7 +482,7 @@ void RegisterBlendShapeNodeType()
     Enum.addField("world", 0);
     Enum.addField("local", 1);
     for (const MObject &Attribute :
-         {Weight, NewCompoundAttribute("inputTarget", "it", {Group, Weights("baseWeights", "bw")}, true), Origin,
+         {Output, Weight, NewCompoundAttribute("inputTarget", "it", {Group, Weights("baseWeights", "bw")}, true), Origin,
           Number("topologyCheck", "tc", MFnNumericData::kBoolean, 1),
           Number("supportNegativeWeights", "snw", MFnNumericData::kBoolean),
           Number("parallelBlender", "pb", MFnNumericData::kBoolean),

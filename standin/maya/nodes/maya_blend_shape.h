@@ -42,15 +42,21 @@ MStatus SetPointArrayValue(const MayaPlugAddress &Address, const std::vector<std
 void RegisterBlendShapeNodeType();
 
 // Moves Points (x, y, z per vertex: the geometry of the node's input
-// GeometryIndex) by the node's targets at Time (seconds). Each target
-// group's weight (through its connection, so animation curves drive it)
-// picks its offsets between the in-between items that bracket it (item
-// index 5000 + 1000 x weight; weight 0 offsets nothing), linearly, and
-// beyond the outer items along the outer segments. Every offset is scaled
-// by the envelope, the vertex's base weight and its target weight (1 where
-// none is stored). Target points, components and per-vertex weights are
-// read as stored (connections to them are not followed) and decoded once
-// per change of the node; vertices outside Points are ignored.
+// GeometryIndex) by the node's targets at Time (seconds), as the node's
+// outputGeometry does. Each target group's weight (through its connection,
+// so animation curves drive it) picks its offsets between the in-between
+// items that bracket it (item index 5000 + 1000 x weight; weight 0 offsets
+// nothing), linearly, and beyond the outer items along the outer segments;
+// hidden targets (targetVisibility, targetParentVisibility) take no part.
+// An item's offsets are the ones it stores (inputPointsTarget, for the
+// vertices of inputComponentsTarget in order), or, while a shape feeds its
+// inputGeomTarget, that shape's points less the input's (object space; a
+// shape of another vertex count offsets nothing under topologyCheck).
+// Every offset is scaled by the envelope, the vertex's base weight and its
+// target weight (1 where none is stored); vertices outside the deformer's
+// set keep their input positions, offsets beyond Points are ignored.
+// Stored targets and per-vertex weights are decoded once per change of the
+// node's values or connections.
 void ApplyBlendShape(MayaNode *Node, long long GeometryIndex, double Time, std::vector<double> &Points);
 
 #endif
