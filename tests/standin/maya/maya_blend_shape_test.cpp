@@ -3,6 +3,8 @@
 #include "standin/maya/nodes/maya_blend_shape.h"
 
 #include <maya/MFileIO.h>
+#include <maya/MFnMesh.h>
+#include <maya/MPoint.h>
 
 #include <cmath>
 #include <string>
@@ -135,5 +137,39 @@ TEST_F(BlendShapeTest, PointArraysSurviveSavingAndBadOnesAreSkipped)
     ASSERT_TRUE(MFileIO::open(Saved.c_str(), nullptr, true)) << Output();
     std::vector<double> Points = Blended({0, 0, 0});
     EXPECT_EQ(Points, (std::vector<double>{0.1, -2.5e-07, 3}));
+}
+
+// A cube as Maya 2018 saves it with a blend shape at the front of its
+// chain (tweak, blend shape, skin cluster): a stored target lifting the top
+// four vertices by 1, keyed from weight 0 at frame 1 to 1 at frame 11, and
+// a live target shape at weight 0.5 pushing vertex 7 back by 1; the skin's
+// root joint turns from 0 to 90 degrees about z over the same frames. The
+// skin poses the blended points, and every change of the current time
+// evaluates the chain again.
+TEST_F(BlendShapeTest, TheChainBlendsBeforeItSkinsAtTheCurrentTime)
+{
+    Mel(std::string("file -o -f \"") + MAYA_TEST_SCENES + "/blend_shape_skin_2018.ma\"");
+    EXPECT_FALSE(Said(MayaMessageError, "")) << Output();
+    auto Point = [&](int Vertex) {
+        MPoint At;
+        EXPECT_TRUE(MFnMesh(PathNamed("pCubeShape1")).getPoint(Vertex, At, MSpace::kWorld));
+        return std::vector<double>{At.x, At.y, At.z};
+    };
+    struct Case
+    {
+        double Frame;
+        std::vector<double> Top, Back;  // vertices 4 and 7
+    } Cases[] = {
+        {1, {-0.5, 0.5, -0.5}, {0.5, -0.5, -1}},
+        // Lifted to y 1.5, then carried round the root at (0, -0.5, 0).
+        {11, {-2, -1, -0.5}, {0, 0, -1}},
+        {1, {-0.5, 0.5, -0.5}, {0.5, -0.5, -1}},
+    };
+    for (const Case &Each : Cases)
+    {
+        Mel("currentTime " + std::to_string(Each.Frame));
+        EXPECT_TRUE(Near(Point(4), Each.Top)) << "frame " << Each.Frame;
+        EXPECT_TRUE(Near(Point(7), Each.Back)) << "frame " << Each.Frame;
+    }
 }
 } // namespace
