@@ -7,6 +7,8 @@
 #include "export/tessom_settings_tree.h"
 #include "export/tessom_skeleton_conversion.h"
 #include "export/tessom_tool_interface.h"
+#include "export/tessom_vertex_annotations.h"
+#include "export/tessom_vertex_morph_curves.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
 #include "rt/tessom_memory_arena.h"
@@ -40,6 +42,8 @@ enum : uint32
     ElementsPerColorSetting = 86,
     InsertDummyCoordinatesSetting = 88,
     InsertDummyColorsSetting = 89,
+    IncludeVertexAnnotationSetting = 90,
+    IndexedVertexAnnotationSetting = 91,
     IncludeTriangleAnnotationSetting = 92,
     IndexedTriangleAnnotationSetting = 93,
     SwapRedAndBlueSetting = 96,
@@ -53,6 +57,7 @@ enum : uint32
     FrameCountSetting = 166,
     BindToNearestParentSetting = 174,
     DoubleTwoSidedSetting = 186,
+    MorphCurvesSetting = 188,
     SparseTriangleAnnotationSetting = 209,
     RigidVerticesSetting = 127,
     RigidIndicesSetting = 128,
@@ -116,11 +121,18 @@ struct LayoutWriter
 
 // Where the mesh's vertices and indices go: the rigid sections, or the
 // deformable ones for skins of more than one bone.
+// The section of the mesh's vertex arrays: the deformable one for a skin
+// of more than one bone, else the rigid one.
+int32 VertexSectionOf(SceneFileData *Data, int32 SkinBoneCount)
+{
+    return SkinBoneCount > 1 ? GetSectionOption(Data->FileSettings, DeformableVerticesSetting, 3)
+                             : GetSectionOption(Data->FileSettings, RigidVerticesSetting, 1);
+}
+
 void PlaceMeshArrays(SceneFileData *Data, mesh *Mesh, int32 SkinBoneCount)
 {
     bool Deformable = SkinBoneCount > 1;
-    int32 VertexSection = Deformable ? GetSectionOption(Data->FileSettings, DeformableVerticesSetting, 3)
-                                     : GetSectionOption(Data->FileSettings, RigidVerticesSetting, 1);
+    int32 VertexSection = VertexSectionOf(Data, SkinBoneCount);
     int32 IndexSection = Deformable ? GetSectionOption(Data->FileSettings, DeformableIndicesSetting, 4)
                                     : GetSectionOption(Data->FileSettings, RigidIndicesSetting, 2);
     if (Mesh->PrimaryVertexData && Mesh->PrimaryVertexData->Vertices)
@@ -601,6 +613,9 @@ void ConvertPolygonMesh(SceneFileData *Data, ToolMeshEntry *Entry, MayaSkinInfo 
     {
         GenerateBuilderTangentFrames(Builder);
     }
+    bool32 MorphCurves = GetSettingBool(Item, MorphCurvesSetting);
+    BuildVertexMorphCurves(Data, Entry, Builder, Layout, Mesh, VertexSectionOf(Data, SkinBoneCount), TriangleCount,
+                           ColorSets, UVSets, GetSettingBool(Item, SwapRedAndBlueSetting), MorphCurves);
     uint32 TopologySize = GetTopologyResultSize(Builder);
     uint32 VertexDataSize = GetVertexDataResultSize(Builder);
     void *TopologyMemory = TopologySize ? ArenaPush(Data->Arena, TopologySize) : nullptr;
@@ -613,6 +628,12 @@ void ConvertPolygonMesh(SceneFileData *Data, ToolMeshEntry *Entry, MayaSkinInfo 
     }
     if (VertexData && Topology)
     {
+        bool32 VertexAnnotations = GetSettingBool(Item, IncludeVertexAnnotationSetting);
+        if (VertexAnnotations || MorphCurves)
+        {
+            BuildVertexAnnotations(Data, Builder, Reader, VertexData, GetSettingBool(Item, IndexedVertexAnnotationSetting),
+                                   Entry, VertexAnnotations, MorphCurves);
+        }
         Mesh->PrimaryVertexData = VertexData;
         AppendVertexDataToFileInfo(Data, VertexData);
         Topology->TriAnnotationSetCount = AnnotationSetCount;
