@@ -82,9 +82,8 @@ void SettleTriangleIterator(MayaTriangleIterator *Iterator)
     {
         return;
     }
-    MPointArray Points;
-    MIntArray Vertices;
-    Polygons.getTriangles(Points, Vertices, MSpace::kObject);
+    MIntArray &Vertices = Iterator->TriangleVertices;
+    Polygons.getTriangles(Iterator->TrianglePoints, Vertices, MSpace::kObject);
     int32 Count = (int32)Polygons.polygonVertexCount();
     Iterator->Corners.setLength(Vertices.length());
     for (uint32 Corner = 0; Corner < Vertices.length(); ++Corner)
