@@ -19,6 +19,7 @@ MayaHostState &HostState()
         State = new MayaHostState();
         RegisterCoreNodeTypes();
         RegisterGeometryAndShadingNodeTypes();
+        RegisterShadingNetworkNodeTypes();
         ResetScene();
     }
     return *State;

@@ -1,12 +1,13 @@
-// Node types of meshes, shading networks and deformers, as connected nodes:
-// the mesh shape with its geometry plugs, shading engines and the shaders,
-// file textures and bump nodes that feed them, skin and joint clusters
-// between joints and the geometry they deform. Their data (points,
-// polygons, weights, images) is not part of this host yet.
+// Node types of meshes, shading engines and deformers, as connected nodes:
+// the mesh shape with its geometry plugs, the shading engines that group
+// what their shaders shade, skin and joint clusters between joints and the
+// geometry they deform. Their data (points, polygons, weights) is not part
+// of this host yet.
 
 #include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MFnMatrixAttribute.h>
+#include <maya/MFnMessageAttribute.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MFnSkinCluster.h>
 #include <maya/MFnTypedAttribute.h>
@@ -18,31 +19,6 @@
 
 namespace
 {
-// Children named Long + "R", "G", "B" (Short + "r" ...).
-MObject Color(const char *Long, const char *Short)
-{
-    MObject Parts[3];
-    for (int Index = 0; Index < 3; ++Index)
-    {
-        std::string Channel(1, "RGB"[Index]);
-        std::string Lower(1, "rgb"[Index]);
-        Parts[Index] = MFnNumericAttribute().create((Long + Channel).c_str(), (Short + Lower).c_str(),
-                                                    MFnNumericData::kFloat);
-    }
-    return MFnNumericAttribute().create(Long, Short, Parts[0], Parts[1], Parts[2]);
-}
-
-// Children named Long + "X", "Y", "Z".
-MObject Vector(const char *Long, const char *Short)
-{
-    return MFnNumericAttribute().create(Long, Short, MFnNumericData::k3Float);
-}
-
-MObject Number(const char *Long, const char *Short)
-{
-    return MFnNumericAttribute().create(Long, Short, MFnNumericData::kFloat);
-}
-
 MObject Geometry(const char *Long, const char *Short, bool Array = false)
 {
     MFnTypedAttribute Typed;
@@ -81,18 +57,10 @@ void RegisterGeometryAndShadingNodeTypes()
                                       {MFnNumericAttribute().create("objectGroupId", "gid", MFnNumericData::kLong)},
                                       true)},
                 true)});
-    Declare("shadingEngine", MFn::kShadingEngine, "objectSet", {Color("surfaceShader", "ss")});
-
-    Declare("lambert", MFn::kLambert, "dependNode",
-            {Color("color", "c"), Color("transparency", "it"), Vector("normalCamera", "n"), Color("outColor", "oc")});
-    Declare("blinn", MFn::kBlinn, "lambert", {Color("specularColor", "sc")});
-    Declare("phong", MFn::kPhong, "lambert", {Color("specularColor", "sc")});
-
-    MFnTypedAttribute Typed;
-    Declare("file", MFn::kFileTexture, "dependNode",
-            {Typed.create("fileTextureName", "ftn", MFnData::kString), Color("outColor", "oc"),
-             Number("outAlpha", "oa")});
-    Declare("bump2d", MFn::kBump, "dependNode", {Number("bumpValue", "bv"), Vector("outNormal", "o")});
+    // The shaders, textures and utilities of shading networks are declared
+    // in maya_shading_types.cpp.
+    Declare("shadingEngine", MFn::kShadingEngine, "objectSet",
+            {NewColorAttribute("surfaceShader", "ss"), MFnMessageAttribute().create("partition", "pa")});
 
     Declare("geometryFilter", MFn::kGeometryFilt, "dependNode", {}, true);
     MayaNodeType *Skin = DeclareNodeType("skinCluster", MFn::kSkinClusterFilter, "geometryFilter");

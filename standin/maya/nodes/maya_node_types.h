@@ -11,8 +11,14 @@
 // The dependency, DAG, transform, joint, light, camera, animation curve,
 // render globals and script types (maya_node_types.cpp).
 void RegisterCoreNodeTypes();
-// Meshes, shading networks and deformers (maya_geometry_and_shading_types.cpp).
+// Meshes, shading engines and deformers (maya_geometry_and_shading_types.cpp).
 void RegisterGeometryAndShadingNodeTypes();
+// Shaders, file textures, placement, bump and shading bookkeeping nodes
+// (maya_shading_types.cpp).
+void RegisterShadingNetworkNodeTypes();
+// A colour: a float compound whose children are named Long + "R", "G", "B"
+// (Short + "r" ...), each defaulting to Default.
+MObject NewColorAttribute(const char *Long, const char *Short, double Default = 0);
 // The default nodes of a new scene (defaultRenderGlobals ...).
 void CreateDefaultNodes();
 
