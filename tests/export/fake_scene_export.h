@@ -14,6 +14,7 @@
 #include "shared/win32/win32_tessom_progress_window.h"
 #include "standin/win32/test_driver.h"
 #include "tests/export/fake_tool.h"
+#include "tests/export/file_settings_edits.h"
 #include "tests/support/exported_file.h"
 #include "tests/support/scratch_directory.h"
 
@@ -66,9 +67,7 @@ protected:
         for (GraphTextureEntries(&Textures, Parse->NodeGraph); CurrentTextureEntry(&Textures);
              NextTextureEntry(&Textures))
         {
-            RequesterProperty *Setting = FindSetting(CurrentTextureEntry(&Textures)->SettingsItem, Combo);
-            ASSERT_TRUE(Setting && Setting->Type == ComboPropertyType);
-            SetComboSelection(Setting, FindSubRequester(Setting->Combo.Choices, Choice));
+            SelectChoice(CurrentTextureEntry(&Textures)->SettingsItem, Combo, Choice);
         }
     }
     static void StoreTexturesRaw(ParsedScene *Parse)
