@@ -203,7 +203,7 @@ void DeclareTextures()
             {Number("bumpValue", "bv"), Number("bumpDepth", "bd", 1),
              Enumeration("bumpInterp", "bi", 0, {"Bump", "Tangent Space Normals", "Object Space Normals"}),
              Number("bumpFilter", "bf", 1), Number("bumpFilterOffset", "bfo"), Vector("normalCamera", "n"),
-             Vector("outNormal", "o")});
+             Vector("vertexCameraOne", "vc1"), Vector("vertexCameraTwo", "vc2"), Vector("outNormal", "o")});
 }
 
 }  // namespace
