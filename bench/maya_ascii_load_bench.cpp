@@ -79,7 +79,8 @@ void AppendCurves(std::string &Out, int Index, int Keys)
         Out += ";\nconnectAttr \"" + Curve + ".o\" \"" + Name + "." + Channel + "\";\n";
     }
     Out += "createNode transform -n \"" + Name + "Path\";\ncreateNode nurbsCurve -n \"" + Name + "PathShape\" -p \"" +
-           Name + "Path\";\n\tsetAttr \".cc\" -type \"nurbsCurve\" \n\t\t3 7 0 no 3\n\t\t12 0 0 0 1 2 3 4 5 6 7 7 7\n\t\t10\n";
+           Name + "Path\";\n";
+    Out += "\tsetAttr \".cc\" -type \"nurbsCurve\" \n\t\t3 7 0 no 3\n\t\t12 0 0 0 1 2 3 4 5 6 7 7 7\n\t\t10\n";
     for (int Point = 0; Point < 10; ++Point)
         Append(Out, "\t\t%.17g %.17g %.17g\n", Point * 0.5, Point % 3 * 0.25, -Point * 0.125);
     Out += "\t\t;\n";

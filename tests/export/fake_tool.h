@@ -34,6 +34,22 @@ struct FakeBone
     real32 WorldOrientation[4] = {0, 0, 0, 1};
     bool Light = false;
     bool Camera = false;
+    // When set, the bone's local position, orientation and scale-shear at a
+    // time of the animation (seconds); otherwise the local transform above
+    // and an identity scale-shear.
+    std::function<void(real32 Seconds, real32 *Position, real32 *Orientation, real32 *ScaleShear)> Motion;
+    // Text tracks, each a list of (time stamp, text).
+    std::vector<std::vector<std::pair<real32, std::string>>> TextTracks;
+};
+
+// A numeric attribute of a bone's node: an attribute entry in the bone's
+// tool node.
+struct FakeAttribute
+{
+    int Bone = 0; // indexes FakeScene::Bones
+    std::string Name;
+    int Components = 1;
+    std::function<real32(real32 Seconds)> Value;
 };
 
 // A texture of the fake scene: its file name and its image, top row first,
@@ -79,6 +95,12 @@ struct FakeScene
     std::vector<FakeMaterial> MaterialDetails;
     std::vector<ToolTextureEntry *> TextureEntries;
     std::vector<ToolMaterialEntry *> MaterialEntries;
+    std::vector<FakeAttribute> Attributes; // made after the bones
+    // The animation entries' range: whole frames and their length; Time is
+    // where the last GoToAnimationSample moved the scene (seconds).
+    int AnimationFrames = 10;
+    real32 SecondsPerFrame = 1.0f / 30;
+    real32 Time = 0;
     real32 UnitsPerMeter = 100;
     bool ZUp = false;
     std::string FileName = "untitled";
@@ -108,6 +130,7 @@ struct ToolBoneValue : ToolValueRecord
 };
 struct ToolAttributeValue : ToolValueRecord
 {
+    int SceneAttribute = -1; // index in FakeScene::Attributes
 };
 struct ToolMaterialValue : ToolValueRecord
 {
@@ -119,6 +142,7 @@ struct ToolTextureValue : ToolValueRecord
 };
 struct ToolAnimationValue : ToolValueRecord
 {
+    real32 SecondsPerFrame = 0;
 };
 
 // A variant of one integer member, from Arena.

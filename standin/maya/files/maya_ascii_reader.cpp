@@ -8,6 +8,7 @@
 #include <maya/MGlobal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace
@@ -232,6 +233,14 @@ std::string LocateReference(const std::string &Path, const std::string &Director
     return IsRegularFile(Beside) ? Beside : std::string();
 }
 
+std::string RealPath(const std::string &Path)
+{
+    char *Resolved = realpath(Path.c_str(), nullptr);
+    std::string Result = Resolved ? Resolved : Path;
+    std::free(Resolved);
+    return Result;
+}
+
 bool IsMayaAsciiReference(const std::string &Path, const std::string &Type)
 {
     if (!Type.empty())
@@ -257,6 +266,7 @@ MStatus ReadMayaAscii(const std::string &Text, const std::string &FileName, std:
     MayaHostState &State = HostState();
     MayaFileRead Read;
     Read.Directory = DirectoryOf(FileName);
+    Read.Reading.push_back(RealPath(FileName));
     MayaFileRead *Saved = State.FileRead;
     State.FileRead = &Read;
     RunSceneText(Text, FileName);
@@ -346,6 +356,9 @@ void LoadReferencedFile(const std::string &Path, const std::string &Type, const 
     std::string Found = LocateReference(Path, Read->Directory);
     if (Found.empty())
         return WarnOnce("reference " + Path, "the referenced file " + Path + " was not found" + NotLoaded);
+    std::string Real = RealPath(Found);
+    if (std::find(Read->Reading.begin(), Read->Reading.end(), Real) != Read->Reading.end())
+        return WarnOnce("reference " + Path, "the referenced file " + Path + " references itself" + NotLoaded);
     std::string Text, Error;
     if (!ReadSceneFileText(Found, Text))
         return;
@@ -369,7 +382,9 @@ void LoadReferencedFile(const std::string &Path, const std::string &Type, const 
     Read->Reference = Reference;
     ++Read->Depth;
     Read->KeepingBlock = false;
+    Read->Reading.push_back(Real);
     RunSceneText(Text, Found);
+    Read->Reading.pop_back();
     Read->Directory = SavedDirectory;
     Read->Reference = SavedReference;
     --Read->Depth;

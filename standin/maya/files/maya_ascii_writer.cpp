@@ -12,37 +12,6 @@
 
 namespace
 {
-std::string Quote(const std::string &Text)
-{
-    std::string Out = "\"";
-    for (char Character : Text)
-    {
-        switch (Character)
-        {
-        case '"':
-            Out += "\\\"";
-            break;
-        case '\\':
-            Out += "\\\\";
-            break;
-        case '\n':
-            Out += "\\n";
-            break;
-        case '\r':
-            Out += "\\r";
-            break;
-        case '\t':
-            Out += "\\t";
-            break;
-        case '\0':
-            break;  // MEL strings cannot hold it
-        default:
-            Out += Character;
-        }
-    }
-    return Out + "\"";
-}
-
 // The shortest text, in the interface's unit, that reads back as exactly
 // the internal value: the plain conversion first, then its neighbours a few
 // steps of precision away (a unit conversion may round either way).
@@ -215,7 +184,8 @@ struct AsciiWriter
 
     void AddAttrLines(const MayaAttribute *Attribute, const MayaAttribute *Parent, std::string &Body)
     {
-        std::string Line = "\taddAttr -sn " + Quote(Attribute->ShortName) + " -ln " + Quote(Attribute->LongName);
+        std::string Line =
+            "\taddAttr -sn " + QuoteMelString(Attribute->ShortName) + " -ln " + QuoteMelString(Attribute->LongName);
         bool KeyableByDefault = false;
         if (Attribute->AttributeKind == AttributeTyped)
         {
@@ -226,11 +196,11 @@ struct AsciiWriter
                                                         " has a data type that is not registered; it is not saved");
                 return;
             }
-            Line += " -dt " + Quote(Type);
+            Line += " -dt " + QuoteMelString(Type);
         }
         else
         {
-            Line += std::string(" -at ") + Quote(AttributeTypeName(Attribute));
+            Line += std::string(" -at ") + QuoteMelString(AttributeTypeName(Attribute));
             KeyableByDefault = Attribute->AttributeKind != AttributeCompound &&
                                Attribute->AttributeKind != AttributeMessage &&
                                Attribute->AttributeKind != AttributeMatrix;
@@ -242,7 +212,7 @@ struct AsciiWriter
                 std::string Fields;
                 for (const auto &Field : Attribute->EnumFields)
                     Fields += (Fields.empty() ? "" : ":") + Field.first + "=" + std::to_string(Field.second);
-                Line += " -en " + Quote(Fields);
+                Line += " -en " + QuoteMelString(Fields);
             }
             if (Attribute->Default != 0 && !WithChildren)
                 Line += " -dv " + (Attribute->NumericType == MFnNumericData::kBoolean
@@ -251,7 +221,7 @@ struct AsciiWriter
         }
         Line += Attribute->UnmodelledFlags;
         if (Parent)
-            Line += " -p " + Quote(Parent->LongName);
+            Line += " -p " + QuoteMelString(Parent->LongName);
         if (Attribute->Array)
             Line += " -m";
         if (Attribute->Hidden)
@@ -277,7 +247,7 @@ struct AsciiWriter
     {
         if (Attribute->DataType == MFnData::kString)
         {
-            Body += "\tsetAttr " + Plug + " -type \"string\" " + Quote(Value.Text) + ";\n";
+            Body += "\tsetAttr " + Plug + " -type \"string\" " + QuoteMelString(Value.Text) + ";\n";
             return;
         }
         const MayaDataRecord *Record = RecordAs<MayaDataRecord>(Value.Data, MFn::kData);
@@ -303,7 +273,8 @@ struct AsciiWriter
                 Status = MS::kFailure;
             }
             if (Status)
-                Body += "\tsetAttr " + Plug + " -type " + Quote(Record->PluginType->Name) + " " + Text.str() + ";\n";
+                Body += "\tsetAttr " + Plug + " -type " + QuoteMelString(Record->PluginType->Name) + " " +
+                        Text.str() + ";\n";
             else
                 EmitMayaMessage(MayaMessageWarning, "the " + Record->PluginType->Name + " value of " + Node->Name +
                                                         Plug.substr(1, Plug.size() - 2) + " could not be written");
@@ -343,7 +314,8 @@ struct AsciiWriter
                 continue;
             }
             size_t First = Element;
-            while (Element + 1 < Count && Packed.Indices[Element + 1] == Packed.Indices[Element] + 1 && AllSet(Element + 1))
+            while (Element + 1 < Count && Packed.Indices[Element + 1] == Packed.Indices[Element] + 1 &&
+                   AllSet(Element + 1))
                 ++Element;
             std::string Numbers;
             for (size_t Each = First; Each <= Element; ++Each)
@@ -440,7 +412,7 @@ struct AsciiWriter
     {
         std::string Body;
         if (!Node->Uuid.empty())
-            Body += "\trename -uid " + Quote(Node->Uuid) + ";\n";
+            Body += "\trename -uid " + QuoteMelString(Node->Uuid) + ";\n";
         for (const MayaAttribute *Attribute : Node->DynamicAttributes)
             if (!Attribute->Parent && !IsOpaque(Attribute))
                 AddAttrLines(Attribute, nullptr, Body);
@@ -464,9 +436,9 @@ struct AsciiWriter
                 Out << "select -ne :" << Node->Name << ";\n" << Body;
             return;
         }
-        Out << "createNode " << Node->Type->Name << (Node->Shared ? " -s" : "") << " -n " << Quote(Node->Name);
+        Out << "createNode " << Node->Type->Name << (Node->Shared ? " -s" : "") << " -n " << QuoteMelString(Node->Name);
         if (!Parent.empty())
-            Out << " -p " << Quote(Parent);
+            Out << " -p " << QuoteMelString(Parent);
         Out << ";\n" << Body;
     }
 
@@ -507,10 +479,11 @@ struct AsciiWriter
         for (MayaNode *Node : DagOrder)
             for (size_t Index = 1; Written(Node) && Index < Node->Parents.size(); ++Index)
                 if (Node->Parents[Index] != Current.World && Named(Node->Parents[Index]))
-                    Out << "parent -s -nc -r -add " << Quote(Paths[Node]) << " " << Quote(Paths[Node->Parents[Index]])
+                    Out << "parent -s -nc -r -add " << QuoteMelString(Paths[Node]) << " "
+                        << QuoteMelString(Paths[Node->Parents[Index]])
                         << ";\n";
                 else if (Node->Parents[Index] == Current.World)
-                    Out << "parent -s -nc -r -add -w " << Quote(Paths[Node]) << ";\n";
+                    Out << "parent -s -nc -r -add -w " << QuoteMelString(Paths[Node]) << ";\n";
     }
 
     // Connections among the written nodes, and between them and the nodes of
@@ -521,9 +494,10 @@ struct AsciiWriter
             if (!Connection->Reference && Named(Connection->Source.Node) && Named(Connection->Destination.Node) &&
                 (Written(Connection->Source.Node) || Written(Connection->Destination.Node)))
                 Out << "connectAttr "
-                    << Quote(Reference(Connection->Source.Node) + "." + StepsName(Connection->Source.Steps, false, true))
+                    << QuoteMelString(Reference(Connection->Source.Node) + "." +
+                                      StepsName(Connection->Source.Steps, false, true))
                     << " "
-                    << Quote(Reference(Connection->Destination.Node) + "." +
+                    << QuoteMelString(Reference(Connection->Destination.Node) + "." +
                              StepsName(Connection->Destination.Steps, false, true))
                     << ";\n";
     }
@@ -554,15 +528,15 @@ void WriteMayaAscii(std::ostream &Out, const std::string &FileName, const std::u
     Out << "//Maya ASCII " << Version << " scene\n";
     Out << "//Name: " << BaseName(FileName) << "\n";
     Writer.WriteRaw(RawReferences);
-    Out << "requires maya " << Quote(Version) << ";\n";
+    Out << "requires maya " << QuoteMelString(Version) << ";\n";
     for (const auto &Plugin : State.Plugins)
-        Out << "requires " << Quote(Plugin->Name) << " " << Quote(Plugin->Version) << ";\n";
+        Out << "requires " << QuoteMelString(Plugin->Name) << " " << QuoteMelString(Plugin->Version) << ";\n";
     Writer.WriteRaw(RawRequirements);
     Out << "currentUnit -l " << UnitLongName(LinearUnits, Current.LinearUnit) << " -a "
         << UnitLongName(AngleUnits, Current.AngleUnit) << " -t " << UnitLongName(TimeUnits, Current.TimeUnit) << ";\n";
     Out << "upAxis -ax " << (Current.ZUp ? "\"z\"" : "\"y\"") << ";\n";
     for (const auto &Info : Current.FileInfo)
-        Out << "fileInfo " << Quote(Info.first) << " " << Quote(Info.second) << ";\n";
+        Out << "fileInfo " << QuoteMelString(Info.first) << " " << QuoteMelString(Info.second) << ";\n";
     Writer.WriteRaw(RawMetadata);
     Out << "playbackOptions -min " << UiTime(Current.MinTime) << " -max " << UiTime(Current.MaxTime) << " -ast "
         << UiTime(Current.StartTime) << " -aet " << UiTime(Current.EndTime) << ";\n";

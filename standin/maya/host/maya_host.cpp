@@ -20,6 +20,8 @@ MayaHostState &HostState()
         RegisterCoreNodeTypes();
         RegisterGeometryAndShadingNodeTypes();
         RegisterShadingNetworkNodeTypes();
+        RegisterAnimationNodeTypes();
+        RegisterConstraintNodeTypes();
         ResetScene();
     }
     return *State;

@@ -106,6 +106,7 @@ struct MayaFileRead
     std::string Directory;  // of the file being read ("" for the current one)
     MayaSceneReference *Reference = nullptr;  // null while the scene's own file is read
     int Depth = 0;                            // of references within references
+    std::vector<std::string> Reading;         // the files being read, outermost first (real paths)
     // Statements indented below a createNode that was kept as data are kept
     // with it.
     bool KeepingBlock = false;

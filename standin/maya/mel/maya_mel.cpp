@@ -5,6 +5,7 @@
 #include <maya/MGlobal.h>
 #include <maya/MPxCommand.h>
 
+#include <cctype>
 #include <new>
 
 
@@ -43,6 +44,42 @@ MStatus RunPluginCommand(const MayaCommandEntry &Entry, const MArgList &Argument
     return Status;
 }
 }  // namespace
+
+std::string QuoteMelString(const std::string &Text)
+{
+    std::string Out = "\"";
+    for (char Character : Text)
+    {
+        switch (Character)
+        {
+        case '"':
+            Out += "\\\"";
+            break;
+        case '\\':
+            Out += "\\\\";
+            break;
+        case '\n':
+            Out += "\\n";
+            break;
+        case '\r':
+            Out += "\\r";
+            break;
+        case '\t':
+            Out += "\\t";
+            break;
+        case '\0':
+            break;  // MEL strings cannot hold it
+        default:
+            Out += Character;
+        }
+    }
+    return Out + "\"";
+}
+
+bool IsMelFlag(const MelWord &Word)
+{
+    return !Word.Quoted && Word.Text.size() >= 2 && Word.Text[0] == '-' && std::isalpha((unsigned char)Word.Text[1]);
+}
 
 bool ParseMel(const std::string &Text, std::vector<MelStatement> &Statements, std::string &Error)
 {

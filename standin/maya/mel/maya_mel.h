@@ -65,6 +65,12 @@ MelScanResult ScanMelStatement(MelScanner &Scanner, MelStatement &Statement, std
 // False with the first error, as ScanMelStatement gives it.
 bool ParseMel(const std::string &Text, std::vector<MelStatement> &Statements, std::string &Error);
 
+// A word that is a flag: unquoted, "-" and a letter.
+bool IsMelFlag(const MelWord &Word);
+// Text as a double-quoted MEL string (escapes for quotes, backslashes, line
+// ends and tabs; NUL characters, which MEL strings cannot hold, are left out).
+std::string QuoteMelString(const std::string &Text);
+
 enum MelMode
 {
     MelUser,      // every command

@@ -507,7 +507,8 @@ MStatus SettlePending()
                 continue;
             Pending().erase(Pending().begin() + Index);
             Changed = true;
-            if (Compound.Numeric != MFnNumericData::kInvalid && !BecomeNumericCompound(Compound.Attribute, Compound.Numeric))
+            if (Compound.Numeric != MFnNumericData::kInvalid &&
+                !BecomeNumericCompound(Compound.Attribute, Compound.Numeric))
                 return Fail("addAttr: the children of '" + std::string(MFnAttribute(Compound.Attribute).name().text()) +
                             "' do not make a numeric compound");
             if (Compound.Node)
@@ -539,18 +540,6 @@ const struct
     {"fp", "fromPlugin", true},
 };
 
-std::string QuotedWord(const std::string &Text)
-{
-    std::string Out = "\"";
-    for (char Character : Text)
-        Out += Character == '"' ? std::string("\\\"")
-               : Character == '\\' ? std::string("\\\\")
-               : Character == '\n' ? std::string("\\n")
-               : Character == '\t' ? std::string("\\t")
-                                   : std::string(1, Character);
-    return Out + "\"";
-}
-
 // The unmodelled flags given, as they are written back (" -nn \"Nice\" ...").
 std::string UnmodelledFlagsText(const MArgList &Arguments)
 {
@@ -561,14 +550,15 @@ std::string UnmodelledFlagsText(const MArgList &Arguments)
         if (Arguments.isQuoted(Index) || Word.size() < 2 || Word[0] != '-')
             continue;
         for (const auto &Flag : UnmodelledAddAttrFlags)
-            if (Word.compare(1, std::string::npos, Flag.Short) == 0 || Word.compare(1, std::string::npos, Flag.Long) == 0)
+            if (Word.compare(1, std::string::npos, Flag.Short) == 0 ||
+                Word.compare(1, std::string::npos, Flag.Long) == 0)
             {
                 Text += std::string(" -") + Flag.Short;
                 if (Flag.Argument && Index + 1 < Arguments.length())
                 {
                     ++Index;
                     std::string Argument = Arguments.asString(Index).text();
-                    Text += " " + (Arguments.isQuoted(Index) ? QuotedWord(Argument) : Argument);
+                    Text += " " + (Arguments.isQuoted(Index) ? QuoteMelString(Argument) : Argument);
                 }
             }
     }

@@ -12,10 +12,6 @@
 
 namespace
 {
-bool IsFlag(const MelWord &Word)
-{
-    return !Word.Quoted && Word.Text.size() >= 2 && Word.Text[0] == '-' && std::isalpha((unsigned char)Word.Text[1]);
-}
 
 // The words after the flags: every flag but those in NoArgument takes the
 // word after it.
@@ -24,7 +20,7 @@ std::vector<std::string> ObjectWords(const MelWord *Words, size_t Count, std::in
     std::vector<std::string> Objects;
     for (size_t Index = 0; Index < Count; ++Index)
     {
-        if (!IsFlag(Words[Index]))
+        if (!IsMelFlag(Words[Index]))
         {
             Objects.emplace_back(Words[Index].Text);
             continue;
@@ -41,7 +37,7 @@ std::vector<std::string> ObjectWords(const MelWord *Words, size_t Count, std::in
 std::string FlagArgument(const MelWord *Words, size_t Count, const char *Short, const char *Long)
 {
     for (size_t Index = 0; Index + 1 < Count; ++Index)
-        if (IsFlag(Words[Index]) && (Words[Index].Text.substr(1) == Short || Words[Index].Text.substr(1) == Long))
+        if (IsMelFlag(Words[Index]) && (Words[Index].Text.substr(1) == Short || Words[Index].Text.substr(1) == Long))
             return std::string(Words[Index + 1].Text);
     return std::string();
 }
@@ -49,7 +45,7 @@ std::string FlagArgument(const MelWord *Words, size_t Count, const char *Short, 
 bool HasFlag(const MelWord *Words, size_t Count, const char *Short, const char *Long)
 {
     for (size_t Index = 0; Index < Count; ++Index)
-        if (IsFlag(Words[Index]) && (Words[Index].Text.substr(1) == Short || Words[Index].Text.substr(1) == Long))
+        if (IsMelFlag(Words[Index]) && (Words[Index].Text.substr(1) == Short || Words[Index].Text.substr(1) == Long))
             return true;
     return false;
 }

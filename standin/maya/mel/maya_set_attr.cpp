@@ -36,17 +36,12 @@ struct SetAttrCall
     std::string States;  // the state flags with their arguments, as written
 };
 
-bool IsFlag(const MelWord &Word)
-{
-    return !Word.Quoted && Word.Text.size() >= 2 && Word.Text[0] == '-' && std::isalpha((unsigned char)Word.Text[1]);
-}
-
 MStatus ReadCall(const MelWord *Words, size_t Count, SetAttrCall &Call)
 {
     for (size_t Index = 0; Index < Count; ++Index)
     {
         const MelWord &Word = Words[Index];
-        if (!IsFlag(Word))
+        if (!IsMelFlag(Word))
         {
             if (Call.HasPlug)
                 Call.Values.push_back(Word.Text);
@@ -241,7 +236,7 @@ std::string_view SetAttrPlugWord(const MelWord *Words, size_t Count)
 {
     for (size_t Index = 0; Index < Count; ++Index)
     {
-        if (!IsFlag(Words[Index]))
+        if (!IsMelFlag(Words[Index]))
             return Words[Index].Text;
         std::string_view Name = Words[Index].Text.substr(1);
         for (const SetAttrFlag &Flag : SetAttrFlags)

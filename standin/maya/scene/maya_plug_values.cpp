@@ -107,7 +107,8 @@ StoredSlot LocateStored(MayaNode *Node, const MayaSteps &Steps, bool Create, boo
                 Value->Packed->LeafCount = AttributeLeafCount(Step.Attribute);
             }
             size_t Position = 0, Leaf = 0;
-            if (!LeafWithinElement(Steps, Index + 1, Leaf) || !FindElement(*Value->Packed, Step.Index, Create, Position))
+            if (!LeafWithinElement(Steps, Index + 1, Leaf) ||
+                !FindElement(*Value->Packed, Step.Index, Create, Position))
                 return {};
             return {nullptr, Value->Packed.get(), Position * Value->Packed->LeafCount + Leaf};
         }
@@ -240,6 +241,7 @@ StoredSlot WritableLeaf(MayaNode *Node, const MayaSteps &Steps)
 {
     if (!Node || !Node->Alive || Steps.empty() || !StepsResolved(Steps) || !Steps.back().Attribute->Writable)
         return {};
+    ++Node->ValueVersion;
     MarkSceneChanged();
     return LocateStored(Node, Steps, true, true);
 }
@@ -306,6 +308,7 @@ MayaStepKey LastStepKey(const MayaSteps &Steps)
 
 void Unregister(MayaConnection *Connection)
 {
+    ++Connection->Destination.Node->ValueVersion;
     for (MayaNode *Node : {Connection->Source.Node, Connection->Destination.Node})
         Node->Connections.erase(std::remove(Node->Connections.begin(), Node->Connections.end(), Connection),
                                 Node->Connections.end());
@@ -648,6 +651,7 @@ MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, 
             Last = std::max(Last, End->Steps.front().Index);
         }
     Scene().Connections.push_back(std::move(Connection));
+    ++Destination.Node->ValueVersion;
     MarkSceneChanged();
     return MS::kSuccess;
 }
