@@ -127,17 +127,12 @@ struct StageFigures
     double PeakMegabytes[3] = {0, 0, 0};
 };
 
-void ReportStages(benchmark::State &State, const StageFigures &Figures, const char *const Names[3])
-{
-    double Iterations = (double)State.iterations();
-    for (int Stage = 0; Stage < 3; ++Stage)
-    {
-        State.counters[std::string(Names[Stage]) + "_ms"] = 1e3 * Figures.Seconds[Stage] / Iterations;
-        State.counters[std::string(Names[Stage]) + "_peak_MB"] = Figures.PeakMegabytes[Stage];
-    }
-}
 
-void TextureConversion(benchmark::State &State, Encoding Kind)
+// The three stages of one conversion of the photograph's file: each adds
+// its seconds and keeps its peak; gives the bytes of the texture made.
+typedef long long ConvertPhotograph(const std::string &File, StageFigures &Figures);
+
+void RunConversions(benchmark::State &State, ConvertPhotograph *Convert)
 {
     const std::string &File = PhotographFile();
     if (File.empty())
@@ -149,38 +144,52 @@ void TextureConversion(benchmark::State &State, Encoding Kind)
     long long Bytes = 0;
     for (auto _ : State)
     {
-        MImage Image;
-        TextureBuilder *Builder = nullptr;
-        std::vector<uint8> Result;
-        double Peak[3];
-        Figures.Seconds[0] += MeasureStage([&] { Image.readFromFile(File.c_str()); }, &Peak[0]);
-        unsigned Width = 0, Height = 0;
-        if (!Image.getSize(Width, Height))
+        Bytes = Convert(File, Figures);
+        if (Bytes == 0)
         {
-            State.SkipWithError("the photograph could not be read");
+            State.SkipWithError("the photograph could not be converted");
             return;
         }
-        // Handed over as the Maya side does: the top row, a negative stride.
-        const uint8 *Top = Image.pixels() + (size_t)(Height - 1) * Width * 4;
-        Figures.Seconds[1] += MeasureStage(
-            [&] {
-                Builder = NewBuilder(Kind);
-                EncodeTextureImage(Builder, (int32)Width, (int32)Height, -(int32)(Width * 4), FullChain, Top);
-            },
-            &Peak[1]);
-        Figures.Seconds[2] += MeasureStage(
-            [&] {
-                Result.resize(GetTextureResultSize(Builder));
-                WriteTextureInPlace(Builder, Result.data());
-            },
-            &Peak[2]);
-        for (int Stage = 0; Stage < 3; ++Stage)
-            Figures.PeakMegabytes[Stage] = std::max(Figures.PeakMegabytes[Stage], Peak[Stage]);
-        Bytes = (long long)Result.size();
     }
+    double Iterations = (double)State.iterations();
     static const char *const Names[3] = {"read", "encode", "write"};
-    ReportStages(State, Figures, Names);
+    for (int Stage = 0; Stage < 3; ++Stage)
+    {
+        State.counters[std::string(Names[Stage]) + "_ms"] = 1e3 * Figures.Seconds[Stage] / Iterations;
+        State.counters[std::string(Names[Stage]) + "_peak_MB"] = Figures.PeakMegabytes[Stage];
+    }
     State.counters["texture_MB"] = (double)Bytes / 1048576.0;
+}
+
+// Runs Stage as stage Index of Figures.
+void AddStage(StageFigures &Figures, int Index, const std::function<void()> &Stage)
+{
+    double Peak = 0;
+    Figures.Seconds[Index] += MeasureStage(Stage, &Peak);
+    Figures.PeakMegabytes[Index] = std::max(Figures.PeakMegabytes[Index], Peak);
+}
+
+template <Encoding Kind>
+long long ConvertWithTessom(const std::string &File, StageFigures &Figures)
+{
+    MImage Image;
+    TextureBuilder *Builder = nullptr;
+    std::vector<uint8> Result;
+    AddStage(Figures, 0, [&] { Image.readFromFile(File.c_str()); });
+    unsigned Width = 0, Height = 0;
+    if (!Image.getSize(Width, Height))
+        return 0;
+    // Handed over as the Maya side does: the top row, a negative stride.
+    const uint8 *Top = Image.pixels() + (size_t)(Height - 1) * Width * 4;
+    AddStage(Figures, 1, [&] {
+        Builder = NewBuilder(Kind);
+        EncodeTextureImage(Builder, (int32)Width, (int32)Height, -(int32)(Width * 4), FullChain, Top);
+    });
+    AddStage(Figures, 2, [&] {
+        Result.resize(GetTextureResultSize(Builder));
+        WriteTextureInPlace(Builder, Result.data());
+    });
+    return (long long)Result.size();
 }
 
 #if TESSOM_HAVE_NVTT
@@ -202,72 +211,66 @@ nvtt::Format NvttFormat(Encoding Kind)
 
 // The same stages for the texture tools: the file read as ours reads it,
 // then the chain made and compressed, counted as it is handed out.
-void NvttConversion(benchmark::State &State, Encoding Kind)
+template <Encoding Kind>
+long long ConvertWithNvtt(const std::string &File, StageFigures &Figures)
 {
-    const std::string &File = PhotographFile();
-    if (File.empty())
-    {
-        State.SkipWithError("ImageMagick (/usr/bin/convert) is not installed");
-        return;
-    }
-    StageFigures Figures;
-    long long Bytes = 0;
-    for (auto _ : State)
-    {
+    std::vector<unsigned char> Bgra;
+    // The tools read bytes B, G, R, A, top row first.
+    AddStage(Figures, 0, [&] {
         MImage Image;
-        std::vector<unsigned char> Bgra;
-        double Peak[3] = {0, 0, 0};
-        // The tools read bytes B, G, R, A, top row first.
-        Figures.Seconds[0] += MeasureStage(
-            [&] {
-                Image.readFromFile(File.c_str());
-                unsigned Width = 0, Height = 0;
-                Image.getSize(Width, Height);
-                Bgra.resize((size_t)Width * Height * 4);
-                for (unsigned Row = 0; Row < Height; ++Row)
-                {
-                    const unsigned char *In = Image.pixels() + (size_t)(Height - 1 - Row) * Width * 4;
-                    unsigned char *Out = &Bgra[(size_t)Row * Width * 4];
-                    for (unsigned Pixel = 0; Pixel < Width; ++Pixel, In += 4, Out += 4)
-                    {
-                        Out[0] = In[2], Out[1] = In[1], Out[2] = In[0], Out[3] = In[3];
-                    }
-                }
-                Image.release();
-            },
-            &Peak[0]);
-        ByteCounter Counter;
-        Figures.Seconds[1] += MeasureStage(
-            [&] {
-                nvtt::InputOptions Input;
-                Input.setTextureLayout(nvtt::TextureType_2D, PhotographSize, PhotographSize);
-                Input.setMipmapData(Bgra.data(), PhotographSize, PhotographSize);
-                Input.setMipmapGeneration(true);
-                Input.setMipmapFilter(nvtt::MipmapFilter_Kaiser);
-                Input.setGamma(1.0f, 1.0f);
-                nvtt::CompressionOptions Compression;
-                Compression.setFormat(NvttFormat(Kind));
-                Compression.setQuality(nvtt::Quality_Fastest);
-                nvtt::OutputOptions Output;
-                Output.setOutputHeader(false);
-                Output.setOutputHandler(&Counter);
-                nvtt::Compressor().process(Input, Compression, Output);
-            },
-            &Peak[1]);
-        for (int Stage = 0; Stage < 2; ++Stage)
-            Figures.PeakMegabytes[Stage] = std::max(Figures.PeakMegabytes[Stage], Peak[Stage]);
-        Bytes = Counter.Bytes;
-    }
-    static const char *const Names[3] = {"read", "encode", "write"};
-    ReportStages(State, Figures, Names);
-    State.counters["texture_MB"] = (double)Bytes / 1048576.0;
+        Image.readFromFile(File.c_str());
+        unsigned Width = 0, Height = 0;
+        Image.getSize(Width, Height);
+        Bgra.resize((size_t)Width * Height * 4);
+        for (unsigned Row = 0; Row < Height; ++Row)
+        {
+            const unsigned char *In = Image.pixels() + (size_t)(Height - 1 - Row) * Width * 4;
+            unsigned char *Out = &Bgra[(size_t)Row * Width * 4];
+            for (unsigned Pixel = 0; Pixel < Width; ++Pixel, In += 4, Out += 4)
+            {
+                Out[0] = In[2], Out[1] = In[1], Out[2] = In[0], Out[3] = In[3];
+            }
+        }
+    });
+    if (Bgra.size() != (size_t)PhotographSize * PhotographSize * 4)
+        return 0;
+    ByteCounter Counter;
+    AddStage(Figures, 1, [&] {
+        nvtt::InputOptions Input;
+        Input.setTextureLayout(nvtt::TextureType_2D, PhotographSize, PhotographSize);
+        Input.setMipmapData(Bgra.data(), PhotographSize, PhotographSize);
+        Input.setMipmapGeneration(true);
+        Input.setMipmapFilter(nvtt::MipmapFilter_Kaiser);
+        Input.setGamma(1.0f, 1.0f);
+        nvtt::CompressionOptions Compression;
+        Compression.setFormat(NvttFormat(Kind));
+        Compression.setQuality(nvtt::Quality_Fastest);
+        nvtt::OutputOptions Output;
+        Output.setOutputHeader(false);
+        Output.setOutputHandler(&Counter);
+        nvtt::Compressor().process(Input, Compression, Output);
+    });
+    return Counter.Bytes;
+}
+
+template <Encoding Kind>
+void NvttConversion(benchmark::State &State)
+{
+    RunConversions(State, ConvertWithNvtt<Kind>);
 }
 #else
-void NvttConversion(benchmark::State &State, Encoding)
+template <Encoding>
+void NvttConversion(benchmark::State &State)
 {
     State.SkipWithError("libnvtt is not installed");
 }
 #endif
+
+template <Encoding Kind>
+void TessomConversion(benchmark::State &State)
+{
+    RunConversions(State, ConvertWithTessom<Kind>);
+}
 
 // libnvtt's OpenMP runtime, when it has one, keeps to the calling thread.
 void KeepPeersOnOneThread()
@@ -277,28 +280,25 @@ void KeepPeersOnOneThread()
         Set(1);
 }
 
+template <Encoding Kind>
+void Register(const char *Name, bool WithPeer)
+{
+    benchmark::RegisterBenchmark((std::string("Tessom/") + Name).c_str(), TessomConversion<Kind>)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    if (WithPeer)
+        benchmark::RegisterBenchmark((std::string("Nvtt/") + Name).c_str(), NvttConversion<Kind>)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+}
+
 void RegisterConversions()
 {
     KeepPeersOnOneThread();
-    const struct
-    {
-        const char *Name;
-        Encoding Kind;
-        bool Peer;
-    } Kinds[] = {{"RawRGBA8888", RawRGBA8888, true},
-                 {"RawRGB565", RawRGB565, false},
-                 {"S3TCNoAlpha", S3TCNoAlpha, true},
-                 {"S3TCBestAlpha", S3TCBestAlpha, true}};
-    for (const auto &Each : Kinds)
-    {
-        benchmark::RegisterBenchmark((std::string("Tessom/") + Each.Name).c_str(), TextureConversion, Each.Kind)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
-        if (Each.Peer)
-            benchmark::RegisterBenchmark((std::string("Nvtt/") + Each.Name).c_str(), NvttConversion, Each.Kind)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
-    }
+    Register<RawRGBA8888>("RawRGBA8888", true);
+    Register<RawRGB565>("RawRGB565", false);
+    Register<S3TCNoAlpha>("S3TCNoAlpha", true);
+    Register<S3TCBestAlpha>("S3TCBestAlpha", true);
 }
 
 const int Registered = (RegisterConversions(), 0);

@@ -8,6 +8,8 @@
 
 #include <maya/MVector.h>
 
+#include <initializer_list>
+
 // ---- Registration ------------------------------------------------------
 
 // The dependency, DAG, transform, joint, light, camera, render globals and
@@ -21,6 +23,9 @@ void RegisterShadingNetworkNodeTypes();
 // A colour: a float compound whose children are named Long + "R", "G", "B"
 // (Short + "r" ...), each defaulting to Default.
 MObject NewColorAttribute(const char *Long, const char *Short, double Default = 0);
+// An enumeration whose fields are numbered 0, 1, 2 ... in order.
+MObject NewEnumAttribute(const char *Long, const char *Short, short Default,
+                         std::initializer_list<const char *> Fields);
 // Animation curves, unit conversions and the time node (maya_anim_curve.cpp).
 void RegisterAnimationNodeTypes();
 // Point, orient, parent, scale and aim constraints (maya_constraints.cpp).

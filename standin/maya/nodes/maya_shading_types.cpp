@@ -61,17 +61,6 @@ MObject Text(const char *Long, const char *Short)
     return MFnTypedAttribute().create(Long, Short, MFnData::kString);
 }
 
-MObject Enumeration(const char *Long, const char *Short, short Default,
-                    std::initializer_list<const char *> Fields)
-{
-    MFnEnumAttribute Enum;
-    MObject Attribute = Enum.create(Long, Short, Default);
-    short Value = 0;
-    for (const char *Field : Fields)
-        Enum.addField(Field, Value++);
-    return Attribute;
-}
-
 void Declare(const char *Name, MFn::Type Kind, const char *Parent, std::initializer_list<MObject> Attributes,
              bool Abstract = false)
 {
@@ -187,8 +176,8 @@ void DeclareTextures()
 
     MayaNodeType *File = DeclareNodeType("file", MFn::kFileTexture, "dependNode");
     AddAll(File, {Text("fileTextureName", "ftn"), Text("colorSpace", "cs"),
-                  Enumeration("filterType", "ft", 3, {"Off", "Mipmap", "Box", "Quadratic", "Quartic", "Gaussian"}),
-                  Enumeration("uvTilingMode", "uvt", 0, {"Off", "ZBrush", "Mudbox", "Mari", "Explicit"}),
+                  NewEnumAttribute("filterType", "ft", 3, {"Off", "Mipmap", "Box", "Quadratic", "Quartic", "Gaussian"}),
+                  NewEnumAttribute("uvTilingMode", "uvt", 0, {"Off", "ZBrush", "Mudbox", "Mari", "Explicit"}),
                   Boolean("alphaIsLuminance", "ail"), Boolean("fileHasAlpha", "fha"), Boolean("invert", "i"),
                   NewColorAttribute("defaultColor", "dc", 0.5), NewColorAttribute("colorGain", "cg", 1),
                   NewColorAttribute("colorOffset", "co"), Number("alphaGain", "ag", 1), Number("alphaOffset", "ao"),
@@ -201,12 +190,23 @@ void DeclareTextures()
 
     Declare("bump2d", MFn::kBump, "dependNode",
             {Number("bumpValue", "bv"), Number("bumpDepth", "bd", 1),
-             Enumeration("bumpInterp", "bi", 0, {"Bump", "Tangent Space Normals", "Object Space Normals"}),
+             NewEnumAttribute("bumpInterp", "bi", 0, {"Bump", "Tangent Space Normals", "Object Space Normals"}),
              Number("bumpFilter", "bf", 1), Number("bumpFilterOffset", "bfo"), Vector("normalCamera", "n"),
              Vector("vertexCameraOne", "vc1"), Vector("vertexCameraTwo", "vc2"), Vector("outNormal", "o")});
 }
 
 }  // namespace
+
+MObject NewEnumAttribute(const char *Long, const char *Short, short Default,
+                         std::initializer_list<const char *> Fields)
+{
+    MFnEnumAttribute Enum;
+    MObject Attribute = Enum.create(Long, Short, Default);
+    short Value = 0;
+    for (const char *Field : Fields)
+        Enum.addField(Field, Value++);
+    return Attribute;
+}
 
 MObject NewColorAttribute(const char *Long, const char *Short, double Default)
 {
