@@ -2,18 +2,13 @@
 // scene's FakeTexture and FakeMaterial records.
 
 #include "tests/export/fake_tool.h"
+#include "tests/export/fake_tool_geometry.h"
 
 #include "export/tessom_tool_interface.h"
 #include "rt/tessom_object_types.h"
 #include "rt/tessom_string_table.h"
 
 #include <new>
-
-// The fake hands its images over top row first with a positive stride.
-struct MayaTextureImage
-{
-    const FakeTexture *Texture;
-};
 
 struct MayaMaterialMaps
 {
@@ -51,8 +46,17 @@ MayaTextureImage *LoadTextureImage(MayaExportContext *Context, ToolTextureEntry 
     const FakeTexture *Scene = SceneTextureOf(Context, Texture);
     if (Scene->Rgba.empty())
         return nullptr;
+    // Handed over as a Maya front end does: rows stored bottom-up.
+    MayaTextureImage *Image = new MayaTextureImage();
+    Image->Width = (uint32)Scene->Width;
+    Image->Height = (uint32)Scene->Height;
+    Image->HasAlpha = Scene->Alpha;
+    size_t RowBytes = (size_t)Scene->Width * 4;
+    for (int Row = Scene->Height - 1; Row >= 0; --Row)
+        Image->Pixels.insert(Image->Pixels.end(), Scene->Rgba.begin() + Row * RowBytes,
+                             Scene->Rgba.begin() + (Row + 1) * RowBytes);
     CountLiveFakeToolValue(1);
-    return new MayaTextureImage{Scene};
+    return Image;
 }
 
 MayaTextureImage *LoadImageFile(const char *)
@@ -65,31 +69,6 @@ void FreeTextureImage(MayaExportContext *, MayaTextureImage *Image)
     if (Image)
         CountLiveFakeToolValue(-1);
     delete Image;
-}
-
-bool32 ImageHasAlpha(const MayaTextureImage *Image)
-{
-    return Image->Texture->Alpha;
-}
-
-uint32 GetImageWidth(const MayaTextureImage *Image)
-{
-    return (uint32)Image->Texture->Width;
-}
-
-uint32 GetImageHeight(const MayaTextureImage *Image)
-{
-    return (uint32)Image->Texture->Height;
-}
-
-int32 GetImageStride(const MayaTextureImage *Image)
-{
-    return Image->Texture->Width * 4;
-}
-
-uint8 *GetImagePixels(const MayaTextureImage *Image)
-{
-    return const_cast<uint8 *>(Image->Texture->Rgba.data());
 }
 
 void BuildTextureExtendedData(MayaExportContext *, ToolTextureEntry *, texture *, MemoryArena *, StringTable *)
