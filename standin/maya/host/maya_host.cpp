@@ -18,7 +18,8 @@ MayaHostState &HostState()
     {
         State = new MayaHostState();
         RegisterCoreNodeTypes();
-        RegisterGeometryAndShadingNodeTypes();
+        RegisterMeshNodeType();
+        RegisterDeformerNodeTypes();
         RegisterShadingNetworkNodeTypes();
         RegisterAnimationNodeTypes();
         RegisterConstraintNodeTypes();

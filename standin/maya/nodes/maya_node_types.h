@@ -15,10 +15,12 @@
 // The dependency, DAG, transform, joint, light, camera, render globals and
 // script types (maya_node_types.cpp).
 void RegisterCoreNodeTypes();
-// Meshes, shading engines and deformers (maya_geometry_and_shading_types.cpp).
-void RegisterGeometryAndShadingNodeTypes();
-// Shaders, file textures, placement, bump and shading bookkeeping nodes
-// (maya_shading_types.cpp).
+// Meshes (maya_mesh.cpp), deformers and sets (maya_deformers.cpp), then
+// shading networks (maya_shading_types.cpp), in this order.
+void RegisterMeshNodeType();
+void RegisterDeformerNodeTypes();
+// Shading engines, shaders, file textures, placement, bump and shading
+// bookkeeping nodes.
 void RegisterShadingNetworkNodeTypes();
 // A colour: a float compound whose children are named Long + "R", "G", "B"
 // (Short + "r" ...), each defaulting to Default.

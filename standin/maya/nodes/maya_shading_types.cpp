@@ -1,6 +1,7 @@
-// Node types of shading networks as Maya 2018 and later save them: the
-// shaders (lambert and the reflective kinds, surfaceShader, standardSurface
-// and aiStandardSurface) with their colour inputs, file textures with their
+// Node types of shading networks as Maya 2018 and later save them: shading
+// engines (the sets of what their surface shader shades), the shaders
+// (lambert and the reflective kinds, surfaceShader, standardSurface and
+// aiStandardSurface) with their colour inputs, file textures with their
 // placement inputs, place2dTexture, bump2d, and the bookkeeping nodes
 // materialInfo and partition. The host computes none of their outputs: a
 // shader's or texture's outColor reads its stored value; the pixels of a
@@ -223,6 +224,8 @@ MObject NewColorAttribute(const char *Long, const char *Short, double Default)
 
 void RegisterShadingNetworkNodeTypes()
 {
+    Declare("shadingEngine", MFn::kShadingEngine, "objectSet",
+            {NewColorAttribute("surfaceShader", "ss"), Message("partition", "pa")});
     DeclareLambertFamily();
     DeclareStandardSurface("standardSurface", MFn::kStandardSurface, false);
     DeclareStandardSurface("aiStandardSurface", MFn::kPluginDependNode, true);
