@@ -103,7 +103,9 @@ TEST_F(WalkerExample, TheReadmeExportGivesTheModelItsSkinnedLegMesh)
     // 44 polygons in 92 triangles over 68 welded vertices.
     EXPECT_EQ(3 * 92, Leg->PrimaryTopology->IndexCount);
     EXPECT_EQ(68, Leg->PrimaryVertexData->VertexCount);
-    EXPECT_EQ(1, Leg->MaterialBindingCount);
+    ASSERT_EQ(1, Leg->MaterialBindingCount);
+    ASSERT_NE(nullptr, Leg->MaterialBindings[0].Material);
+    EXPECT_STREQ("skin", Leg->MaterialBindings[0].Material->Name);
     ASSERT_EQ(3, Leg->BoneBindingCount);
     const char *Joints[] = {"hip", "knee", "foot"};
     for (int Bone = 0; Bone < 3; ++Bone)
