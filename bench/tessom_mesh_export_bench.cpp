@@ -25,6 +25,7 @@
 // its own. "ratio" is our total over assimp's time. Without
 // /usr/bin/assimp the peer benchmark says so and skips.
 
+#include "bench/bench_allocation_peak.h"
 #include "bench/bench_child_process.h"
 #include "export/maya/tessom_maya_export_context.h"
 #include "export/tessom_scene_parser.h"
@@ -41,7 +42,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,45 +63,6 @@ namespace
 const int Columns = 500, Rows = 200;       // quads
 const int BoneCount = 60, Influences = 4;  // joints along x
 const double Spacing = 1.0;
-
-// Live bytes of the export and their peak: everything, and the blocks of
-// the allocation hooks alone (the exporter's own, without the host's).
-long long LiveBytes = 0, PeakBytes = 0, LiveHookBytes = 0, PeakHookBytes = 0;
-bool Counting = false;
-
-void CountTaken(long long Bytes)
-{
-    if (Counting)
-    {
-        LiveBytes += Bytes;
-        PeakBytes = std::max(PeakBytes, LiveBytes);
-    }
-}
-
-void CountHookBytes(long long Bytes)
-{
-    if (Counting)
-    {
-        LiveHookBytes += Bytes;
-        PeakHookBytes = std::max(PeakHookBytes, LiveHookBytes);
-    }
-}
-
-void *CountingAllocate(const char *SourceFile, int32 SourceLine, uint32 Alignment, uint32 Size)
-{
-    void *Block = HeapTrackAllocate(SourceFile, SourceLine, Alignment, Size);
-    if (Block)
-        CountTaken(Size), CountHookBytes(Size);
-    return Block;
-}
-
-void CountingFree(const char *SourceFile, int32 SourceLine, void *Pointer)
-{
-    const TrackedBlockHeader *Header = Pointer ? (const TrackedBlockHeader *)Pointer - 1 : nullptr;
-    if (Header && Header->Magic == TrackedBlockMagic)
-        CountTaken(-(long long)Header->RequestedSize), CountHookBytes(-(long long)Header->RequestedSize);
-    HeapTrackFree(SourceFile, SourceLine, Pointer);
-}
 
 double Seconds(std::chrono::steady_clock::time_point Start)
 {
@@ -317,14 +278,14 @@ void SkinnedMeshExport(benchmark::State &State)
     const std::string Output = Sheet.Directory.File("sheet.ts2");
     double Skinning = 0, Walk = 0, Build = 0, Write = 0, SkinRead = 0, TriangleRead = 0, Peer = 0;
     long long Peak = 0, HookPeak = 0;
+    AllocationPeak &Counted = BenchAllocations();
     AllocationCallbackPair Previous = AllocationCallbacks;
-    AllocationCallbacks = {CountingAllocate, CountingFree};
+    AllocationCallbacks = CountingAllocationHooks;
     for (auto _ : State)
     {
         // A new scene generation: the host evaluates the skin again.
         RunMel("setAttr j0.tx 0");
-        LiveBytes = PeakBytes = LiveHookBytes = PeakHookBytes = 0;
-        Counting = true;
+        Counted.Start();
         auto Start = std::chrono::steady_clock::now();
         MFnMesh(Sheet.Shape).numVertices();
         Skinning += Seconds(Start);
@@ -344,9 +305,9 @@ void SkinnedMeshExport(benchmark::State &State)
         Write += Seconds(Start);
         if (!Written)
             State.SkipWithError("the file was not written");
-        Peak = std::max(Peak, PeakBytes);
-        HookPeak = std::max(HookPeak, PeakHookBytes);
-        Counting = false;
+        Peak = std::max(Peak, Counted.Peak);
+        HookPeak = std::max(HookPeak, Counted.PeakHooks);
+        Counted.Counting = false;
 
         // The breakdown: the front end's skin and triangle queries alone.
         ToolMeshEntry *Mesh = Parse ? Parse->NodeGraph->FirstMeshEntry : nullptr;
@@ -432,29 +393,6 @@ void AssimpConversion(benchmark::State &State)
 }
 
 } // namespace
-
-// The language's own allocation (the host's scene and evaluation, the
-// front end's records) counted beside the hooks' blocks while an export runs.
-void *operator new(std::size_t Size)
-{
-    void *Block = std::malloc(Size ? Size : 1);
-    if (!Block)
-        throw std::bad_alloc();
-    CountTaken((long long)malloc_usable_size(Block));
-    return Block;
-}
-
-void operator delete(void *Block) noexcept
-{
-    if (Block)
-        CountTaken(-(long long)malloc_usable_size(Block));
-    std::free(Block);
-}
-
-void operator delete(void *Block, std::size_t) noexcept
-{
-    operator delete(Block);
-}
 
 BENCHMARK(SkinnedMeshExport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(AssimpConversion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
