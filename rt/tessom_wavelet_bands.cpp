@@ -128,25 +128,30 @@ uint32 CountZeroRun(const WaveletBand *Band, uint32 Position)
 
 uint32 FindZeroRun(const WaveletBand *Band, uint32 Position, uint32 *RunLength)
 {
-    uint32 End = BandSampleCount(Band);
     uint32 Width = (uint32)Band->Width;
-    while (Position < End)
+    uint32 Row = Position / Width, Column = Position % Width;
+    uint32 RunStart = Position, Run = 0;
+    for (; Row < (uint32)Band->Height; ++Row, Column = 0)
     {
-        if (Band->Data[(Position / Width) * Band->Stride + Position % Width] != 0)
+        const int16 *Samples = BandRow(Band, (int32)Row);
+        for (; Column < Width; ++Column, ++Position)
         {
-            ++Position;
-            continue;
+            if (Samples[Column] != 0)
+            {
+                if (Run >= 4)
+                {
+                    *RunLength = Run;
+                    return RunStart;
+                }
+                Run = 0;
+                continue;
+            }
+            RunStart = Run == 0 ? Position : RunStart;
+            ++Run;
         }
-        uint32 Run = CountZeroRun(Band, Position);
-        if (Run >= 4)
-        {
-            *RunLength = Run;
-            return Position;
-        }
-        Position += Run;
     }
-    *RunLength = 0;
-    return End;
+    *RunLength = Run >= 4 ? Run : 0;
+    return Run >= 4 ? RunStart : Position;
 }
 
 uint32 BandHistogramEntries(const WaveletBand *Band)
@@ -305,18 +310,32 @@ real64 ChooseWaveletQuantizers(WaveletBand *Bands, int32 PlaneCount, const real3
     return Unquantised;
 }
 
-void QuantizeBand(const WaveletBand *Band, int16 *Out)
+void QuantizeBand(const WaveletBand *Band, int16 *Out, uint32 *Largest, bool32 *AllEqual)
 {
-    int32 Q = (int32)Band->Quantizer;
+    // |x| / q as |x| x ceil(2^32 / q) >> 32: for |x| <= 2^15 and q < 2^17
+    // the error stays below 1 / q, so the quotient is exact.
+    uint32 Q = Band->Quantizer;
+    uint64 Reciprocal = (((uint64)1 << 32) + Q - 1) / Q;
+    uint32 Most = 0;
+    bool32 Equal = true;
+    int16 First = 0;
     for (int32 Row = 0; Row < Band->Height; ++Row)
     {
         const int16 *Samples = BandRow(Band, Row);
         int16 *Quantised = Out + Row * Band->Width;
         for (int32 Column = 0; Column < Band->Width; ++Column)
         {
-            Quantised[Column] = (int16)(Samples[Column] / Q);
+            int32 Sample = Samples[Column];
+            uint32 Size = (uint32)(((uint64)Magnitude(Sample) * Reciprocal) >> 32);
+            int16 Value = (int16)(Sample < 0 ? -(int32)Size : (int32)Size);
+            Quantised[Column] = Value;
+            Most = Size > Most ? Size : Most;
+            First = (Row == 0 && Column == 0) ? Value : First;
+            Equal &= Value == First;
         }
     }
+    *Largest = Most;
+    *AllEqual = Equal;
 }
 
 void GetRunCode(uint32 Value, uint32 Top, const uint32 *Thresholds, uint32 *Code, uint32 *Base)
@@ -333,15 +352,4 @@ void GetRunCode(uint32 Value, uint32 Top, const uint32 *Thresholds, uint32 *Code
     }
     *Code = Top - 4 + Step;
     *Base = Thresholds[Step - 1];
-}
-
-uint32 BitLength(uint32 Value)
-{
-    uint32 Length = 0;
-    while (Value != 0 && Length < 15)
-    {
-        ++Length;
-        Value >>= 1;
-    }
-    return Length;
 }

@@ -98,8 +98,9 @@ real64 ChooseWaveletQuantizers(WaveletBand *Bands, int32 PlaneCount, const real3
                                QuantizerCostKind Kind, bool32 RoundTotal);
 
 // The band divided sample by sample by its quantiser (truncation toward
-// zero) into Out, rows Width samples apart.
-void QuantizeBand(const WaveletBand *Band, int16 *Out);
+// zero) into Out, rows Width samples apart, with the largest |value| and
+// whether all values equal the first.
+void QuantizeBand(const WaveletBand *Band, int16 *Out, uint32 *Largest, bool32 *AllEqual);
 
 // Run codes of the span and zero-run pieces: (v, v) for v <= Top - 4 and
 // v < Thresholds[0]; (Top - 4, Top - 4) for other v < Thresholds[0]; then
@@ -108,6 +109,14 @@ void QuantizeBand(const WaveletBand *Band, int16 *Out);
 void GetRunCode(uint32 Value, uint32 Top, const uint32 *Thresholds, uint32 *Code, uint32 *Base);
 
 // 0 for 0, else floor(log2 Value) + 1, at most 15.
-uint32 BitLength(uint32 Value);
+inline uint32 BitLength(uint32 Value)
+{
+    if (Value == 0)
+    {
+        return 0;
+    }
+    uint32 Length = 32 - (uint32)__builtin_clz(Value);
+    return Length < 15 ? Length : 15;
+}
 
 #endif

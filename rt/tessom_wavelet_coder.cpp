@@ -34,9 +34,16 @@ void *TakeWorkspaceBlock(WaveletWorkspace *Space, uint64 Size)
     return Block;
 }
 
-uint32 AbsoluteValue(int32 Value)
+// The most raw bits one plane can have: a sign per sample; the low band's
+// flag, largest residual and first sample; per detail band its quantiser,
+// flag and value or largest magnitude, and the escapes of every span and
+// run code its models can first meet. In whole words.
+uint32 WaveletRawBitBound(uint32 Samples)
 {
-    return (uint32)(Value < 0 ? -Value : Value);
+    const uint32 DetailBands = WaveletBandCount - 1;
+    uint32 Escapes = DetailBands * (64 * WaveletSpanEscapeBits + 256 * WaveletRunEscapeBits);
+    uint32 Bits = Samples + 49 + DetailBands * 33 + Escapes;
+    return (Bits + 31) / 32 * 4;
 }
 
 bool32 BuildHistograms(WaveletWorkspace *Space, int32 PlaneCount)
@@ -132,7 +139,7 @@ bool32 BeginWaveletWorkspace(WaveletWorkspace *Space, const WaveletImage *Image)
         SetUpWaveletBands(&Space->Bands[Plane * WaveletBandCount], Image->Planes[Plane], Image->Width,
                           Image->Height);
     }
-    Space->RawCapacity = ((Samples >> 3) + 143) & ~15u;
+    Space->RawCapacity = WaveletRawBitBound(Samples);
     Space->RawBits = (uint8 *)TakeWorkspaceBlock(Space, Space->RawCapacity);
     Space->Quantised = (int16 *)TakeWorkspaceBlock(Space, Samples / 2);
     if (!Space->RawBits || !Space->Quantised || !BuildHistograms(Space, Image->PlaneCount))
@@ -190,7 +197,7 @@ uint32 LargestLowBandResidual(const WaveletWorkspace *Space, int32 PlaneCount)
         Largest = Size > Largest ? Size : Largest;
     }
     // Beyond what a model holds the low band is refused when it is coded.
-    return Largest < 0xFFFF ? Largest : 0;
+    return Largest < 0xFFFF ? Largest : 0xFFFE;
 }
 
 void BeginWaveletRate(WaveletRateState *State, int64 TargetSize, int32 PlaneCount, bool32 RoundsBudget)
@@ -268,28 +275,6 @@ void StoreLittleEndian32(uint8 *Bytes, uint32 Value)
     Bytes[1] = (uint8)(Value >> 8);
     Bytes[2] = (uint8)(Value >> 16);
     Bytes[3] = (uint8)(Value >> 24);
-}
-
-uint32 WaveletSampleActivity(const int16 *Values, int32 Stride, int32 Width, int32 Row, int32 Column, uint32 Q)
-{
-    const int16 *Here = Values + Row * Stride;
-    // The row above; in the first row, the row itself two samples to the
-    // right (its first sample standing in for columns 0 and 1).
-    auto Above = [&](int32 J) -> uint32 {
-        if (Row == 0)
-        {
-            return AbsoluteValue(Here[J < 2 ? 0 : J - 2]);
-        }
-        return AbsoluteValue(Here[J - Stride]);
-    };
-    uint32 North = Above(Column);
-    uint32 West = Column == 0 ? North : AbsoluteValue(Here[Column - 1]);
-    uint32 NorthWest = Column == 0 ? North : Above(Column - 1);
-    if (Column == Width - 1)
-    {
-        return ((2 * West + NorthWest + North) * Q) >> 2;
-    }
-    return ((North + Above(Column + 1) + NorthWest + West) * Q) >> 2;
 }
 
 bool32 WaveletRowRightHalfIsZero(const int16 *Row, int32 Width)

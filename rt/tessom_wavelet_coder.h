@@ -51,7 +51,8 @@ void PadWaveletDimensions(int32 *Width, int32 *Height);
 int64 WaveletOutputBound(int32 Width, int32 Height, int32 Planes, int64 TargetSize, int32 Factor);
 
 // Working memory of one encode: the band records of every plane with their
-// histograms, the raw-bit buffer of one plane, the quantisation buffer of one
+// histograms, the raw-bit buffer of one plane (as large as a plane's raw bits
+// can grow), the quantisation buffer of one
 // band and the model block of one band. Blocks the scratch cannot hold come
 // from the allocation hooks and go back in EndWaveletWorkspace.
 struct WaveletWorkspace
@@ -123,7 +124,26 @@ extern const uint32 WaveletRunThresholds[4];
 // ((2|W| + |NW| + |N|) x Q) >> 2; in the first row the row above is the row
 // itself shifted two to the right, in the first column W and NW are the
 // sample above.
-uint32 WaveletSampleActivity(const int16 *Values, int32 Stride, int32 Width, int32 Row, int32 Column, uint32 Q);
+inline uint32 WaveletSampleActivity(const int16 *Values, int32 Stride, int32 Width, int32 Row, int32 Column, uint32 Q)
+{
+    const int16 *Here = Values + Row * Stride;
+    const int16 *Above = Row == 0 ? Here : Here - Stride;
+    // Column j of the row above; in the first row column j - 2 of the row
+    // itself, its first sample standing in for columns 0 and 1.
+    int32 Shift = Row == 0 ? 2 : 0;
+    auto North = [&](int32 J) -> uint32 {
+        int32 At = J - Shift < 0 ? 0 : J - Shift;
+        return (uint32)(Above[At] < 0 ? -Above[At] : Above[At]);
+    };
+    uint32 N = North(Column);
+    uint32 W = Column == 0 ? N : (uint32)(Here[Column - 1] < 0 ? -Here[Column - 1] : Here[Column - 1]);
+    uint32 NW = Column == 0 ? N : North(Column - 1);
+    if (Column == Width - 1)
+    {
+        return ((2 * W + NW + N) * Q) >> 2;
+    }
+    return ((N + North(Column + 1) + NW + W) * Q) >> 2;
+}
 
 // Whether columns Width / 2 .. Width - 1 of a plane row are all zero.
 bool32 WaveletRowRightHalfIsZero(const int16 *Row, int32 Width);
@@ -288,13 +308,12 @@ void EncodeWaveletSpans(WaveletPlaneCoder<Coder> *State, const WaveletBand *Valu
 }
 
 // Band 1 .. 12 of a plane, from its quantised values (rows Stride apart)
-// with quantiser Q.
-template <typename Coder> void EncodeWaveletBand(WaveletPlaneCoder<Coder> *State, const WaveletBand *Values, uint32 Q)
+// with quantiser Q, their largest magnitude and whether they are all equal.
+template <typename Coder>
+void EncodeWaveletBand(WaveletPlaneCoder<Coder> *State, const WaveletBand *Values, uint32 Q, uint32 Largest,
+                       bool32 AllEqual)
 {
     WriteRawBits(&State->Raw, Q, 16);
-    uint32 Largest;
-    bool32 AllEqual;
-    MeasureBandRange(Values->Data, Values->Stride, Values->Width, Values->Height, &Largest, &AllEqual);
     WriteRawBits(&State->Raw, AllEqual ? 1 : 0, 1);
     if (AllEqual)
     {
@@ -371,14 +390,14 @@ WaveletPlaneOutcome EncodeWaveletPlane(WaveletWorkspace *Space, const WaveletIma
         const WaveletBand *Band = &Bands[Index];
         if (Band->AllEqual || Band->Quantizer <= 1)
         {
-            EncodeWaveletBand(&State, Band, 1);
+            EncodeWaveletBand(&State, Band, 1, Band->LargestMagnitude, Band->AllEqual);
             continue;
         }
         WaveletBand Quantised = *Band;
-        QuantizeBand(Band, Space->Quantised);
+        QuantizeBand(Band, Space->Quantised, &Quantised.LargestMagnitude, &Quantised.AllEqual);
         Quantised.Data = Space->Quantised;
         Quantised.Stride = Band->Width;
-        EncodeWaveletBand(&State, &Quantised, Band->Quantizer);
+        EncodeWaveletBand(&State, &Quantised, Band->Quantizer, Quantised.LargestMagnitude, Quantised.AllEqual);
     }
     EncodeWaveletRowFlags(&State, Image->Planes[PlaneIndex], Image->Width, Image->Height);
     uint32 EntropyBytes = Coder::End(&State.Entropy);

@@ -35,7 +35,8 @@ TEST(WaveletTransform, SumsRoundToNearestWithHalvesDownAndSaturateAtSixteenBits)
 // Planes whose level sizes take the 9/7 and the Haar filters in every
 // combination (16 wide: 16, 8, 4, 2; 32 high: 32, 16, 8, 4 ...), filled with
 // noise, with samples at the 16-bit limits where 32-bit sums would overflow,
-// and with smooth content.
+// with noise just inside the range whose sums still fit 32 bits (but whose
+// vertical results do not), and with smooth content.
 TEST(WaveletTransform, EveryLevelEqualsTheWholePassesOfTheFilters)
 {
     const int32 Sizes[][2] = {{16, 16}, {32, 32}, {48, 16}, {16, 80}, {96, 64}};
@@ -43,7 +44,7 @@ TEST(WaveletTransform, EveryLevelEqualsTheWholePassesOfTheFilters)
     for (const auto &Size : Sizes)
     {
         int32 W = Size[0], H = Size[1];
-        for (int32 Content = 0; Content < 3; ++Content)
+        for (int32 Content = 0; Content < 4; ++Content)
         {
             std::vector<int16> Plane((size_t)W * H);
             for (size_t I = 0; I < Plane.size(); ++I)
@@ -51,6 +52,7 @@ TEST(WaveletTransform, EveryLevelEqualsTheWholePassesOfTheFilters)
                 int32 X = (int32)(I % W), Y = (int32)(I / W);
                 Plane[I] = Content == 0   ? (int16)(Random() % 2041 - 1020)
                            : Content == 1 ? (int16)(((X + Y) & 1) ? 32767 : -32768)
+                           : Content == 2 ? (int16)(((X ^ Y) & 1) ? 16383 - Random() % 3 : -16383)
                                           : (int16)(200 * std::sin(X * 0.3) + 3 * Y);
             }
             std::vector<int16> Expected = Plane;
