@@ -6,9 +6,9 @@
 
 namespace
 {
-// Model A and the bit arithmetic coder, with a check before every
-// operation that its output (and the deferred bits it may release) cannot
-// pass the capacity.
+// Model A and the bit arithmetic coder. Room: what one operation can write
+// (up to 31 bits and the deferred bits it releases) or the end, in whole
+// words.
 struct Pelk0EntropyCoder
 {
     typedef ArithModel Model;
@@ -17,7 +17,6 @@ struct Pelk0EntropyCoder
 
     ArithEncoder Encoder;
     uint8 *Limit;
-    bool32 Overflow;
 
     static uint32 ModelSize(uint32 A, uint32 N) { return GetArithModelSizeTwoRanges(A, N); }
     static uint32 MapSize(uint32 N) { return GetRangeModelMapSize(N); }
@@ -26,47 +25,30 @@ struct Pelk0EntropyCoder
     {
         return InitArithModel(Memory, Map, A, N);
     }
-
-    static bool32 HasRoom(Pelk0EntropyCoder *Coder)
-    {
-        uint32 Needed = 16 + ((Coder->Encoder.FollowCount + 64) >> 3);
-        if (Coder->Overflow || (uint32)(Coder->Limit - (uint8 *)Coder->Encoder.Cursor) < Needed)
-        {
-            Coder->Overflow = true;
-            return false;
-        }
-        return true;
-    }
     static void Begin(Pelk0EntropyCoder *Coder, uint8 *Buffer, uint32 Capacity)
     {
         BeginArithEncoder(&Coder->Encoder, (uint32 *)Buffer);
         Coder->Limit = Buffer + (Capacity & ~3u);
-        Coder->Overflow = false;
+    }
+    static bool32 HasRoom(const Pelk0EntropyCoder *Coder)
+    {
+        uint32 Needed = 16 + ((Coder->Encoder.FollowCount + 64) >> 3);
+        return (uint32)(Coder->Limit - (uint8 *)Coder->Encoder.Cursor) >= Needed;
     }
     static bool32 EncodeSymbol(Pelk0EntropyCoder *Coder, Model *Model, uint32 Symbol)
     {
-        return HasRoom(Coder) && ArithEncodeSymbol(Model, &Coder->Encoder, Symbol) == NewSymbolEscape;
+        return ArithEncodeSymbol(Model, &Coder->Encoder, Symbol) == NewSymbolEscape;
     }
     static void EncodeUniform(Pelk0EntropyCoder *Coder, uint32 Value, uint32 Count)
     {
-        if (HasRoom(Coder))
-        {
-            ArithEncodeUniform(&Coder->Encoder, Value, Count);
-        }
+        ArithEncodeUniform(&Coder->Encoder, Value, Count);
     }
     static void Encode(Pelk0EntropyCoder *Coder, uint32 Cum, uint32 Freq, uint32 Total)
     {
-        if (HasRoom(Coder))
-        {
-            ArithEncode(&Coder->Encoder, Cum, Freq, Total);
-        }
+        ArithEncode(&Coder->Encoder, Cum, Freq, Total);
     }
     static uint32 End(Pelk0EntropyCoder *Coder)
     {
-        if (!HasRoom(Coder))
-        {
-            return 0;
-        }
         EndArithEncoder(&Coder->Encoder);
         return 4 * (uint32)(Coder->Encoder.Cursor - Coder->Encoder.Start);
     }
@@ -102,12 +84,6 @@ uint32 Pelk0Compress(void *Destination, uint32 Capacity, int64 TargetSize, int16
                      const real32 *Weights, int32 PlaneCount, int32 Width, int32 Height, void *Scratch,
                      uint32 ScratchSize, int32 *Passes)
 {
-    WaveletImage Image;
-    if (!DescribeWaveletImage(&Image, Destination, Capacity, TargetSize, Planes, Weights, PlaneCount, Width, Height,
-                              Scratch, ScratchSize, Passes))
-    {
-        return 0;
-    }
-    return CompressWaveletPlanes<Pelk0EntropyCoder>(&Image, Pelk0ScratchSize(Width, Height), AllocatePelk0Block,
-                                                    FreePelk0Block);
+    return CompressWaveletPlanes<Pelk0EntropyCoder>(Destination, Capacity, TargetSize, Planes, Weights, PlaneCount,
+                                                    Width, Height, Scratch, ScratchSize, Passes, AllocatePelk0Block, FreePelk0Block);
 }

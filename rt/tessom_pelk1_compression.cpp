@@ -6,8 +6,9 @@
 
 namespace
 {
-// Model B and the range coder, with a check before every operation that
-// its bytes (with the 0xFF bytes it holds back) cannot pass the capacity.
+// Model B and the range coder. Room: what one symbol can write (up to three
+// coding steps of three bytes each, after the 0xFF bytes held back) or the
+// end with its padding.
 struct Pelk1EntropyCoder
 {
     typedef RangeModel Model;
@@ -16,7 +17,6 @@ struct Pelk1EntropyCoder
 
     RangeEncoder Encoder;
     uint32 Capacity;
-    bool32 Overflow;
 
     static uint32 ModelSize(uint32 A, uint32 N) { return GetRangeModelSizeTwoRanges(A, N); }
     static uint32 MapSize(uint32 N) { return GetRangeModelMapSize(N); }
@@ -25,50 +25,32 @@ struct Pelk1EntropyCoder
     {
         return InitRangeModel(Memory, Map, A, N);
     }
-
-    static bool32 HasRoom(Pelk1EntropyCoder *Coder)
-    {
-        // Bytes written so far: the cursor is the last byte written.
-        uint32 Written = (uint32)(Coder->Encoder.Cursor + 1 - Coder->Encoder.Start);
-        if (Coder->Overflow || Written > Coder->Capacity ||
-            Coder->Capacity - Written < Coder->Encoder.PendingCount + 32)
-        {
-            Coder->Overflow = true;
-            return false;
-        }
-        return true;
-    }
     static void Begin(Pelk1EntropyCoder *Coder, uint8 *Buffer, uint32 Capacity)
     {
         BeginRangeEncoder(&Coder->Encoder, Buffer);
         Coder->Capacity = Capacity & ~3u;
-        Coder->Overflow = false;
+    }
+    static bool32 HasRoom(const Pelk1EntropyCoder *Coder)
+    {
+        // The cursor is the last byte written.
+        uint32 Written = (uint32)(Coder->Encoder.Cursor + 1 - Coder->Encoder.Start);
+        return Written <= Coder->Capacity && Coder->Capacity - Written >= Coder->Encoder.PendingCount + 32;
     }
     static bool32 EncodeSymbol(Pelk1EntropyCoder *Coder, Model *Model, uint32 Symbol)
     {
-        return HasRoom(Coder) && RangeEncodeSymbol(Model, &Coder->Encoder, Symbol) == NewSymbolEscape;
+        return RangeEncodeSymbol(Model, &Coder->Encoder, Symbol) == NewSymbolEscape;
     }
     static void EncodeUniform(Pelk1EntropyCoder *Coder, uint32 Value, uint32 Count)
     {
-        if (HasRoom(Coder))
-        {
-            RangeEncodeUniform(&Coder->Encoder, Value, Count);
-        }
+        RangeEncodeUniform(&Coder->Encoder, Value, Count);
     }
     static void Encode(Pelk1EntropyCoder *Coder, uint32 Cum, uint32 Freq, uint32 Total)
     {
-        if (HasRoom(Coder))
-        {
-            RangeEncode(&Coder->Encoder, Cum, Freq, Total);
-        }
+        RangeEncode(&Coder->Encoder, Cum, Freq, Total);
     }
     // The stream padded with zero bytes to whole words.
     static uint32 End(Pelk1EntropyCoder *Coder)
     {
-        if (!HasRoom(Coder))
-        {
-            return 0;
-        }
         EndRangeEncoder(&Coder->Encoder);
         uint32 Bytes = ((GetRangeEncoderBitCount(&Coder->Encoder) >> 3) + 3) & ~3u;
         for (uint8 *Pad = Coder->Encoder.Cursor; Pad < Coder->Encoder.Start + Bytes; ++Pad)
@@ -109,12 +91,6 @@ uint32 Pelk1Compress(void *Destination, uint32 Capacity, int64 TargetSize, int16
                      const real32 *Weights, int32 PlaneCount, int32 Width, int32 Height, void *Scratch,
                      uint32 ScratchSize, int32 *Passes)
 {
-    WaveletImage Image;
-    if (!DescribeWaveletImage(&Image, Destination, Capacity, TargetSize, Planes, Weights, PlaneCount, Width, Height,
-                              Scratch, ScratchSize, Passes))
-    {
-        return 0;
-    }
-    return CompressWaveletPlanes<Pelk1EntropyCoder>(&Image, Pelk1ScratchSize(Width, Height), Pelk1Allocate,
-                                                    Pelk1Free);
+    return CompressWaveletPlanes<Pelk1EntropyCoder>(Destination, Capacity, TargetSize, Planes, Weights, PlaneCount,
+                                                    Width, Height, Scratch, ScratchSize, Passes, Pelk1Allocate, Pelk1Free);
 }

@@ -183,15 +183,52 @@ template <typename Coder> struct WaveletPlaneCoder
     RawBitWriter Raw;
     uint8 *Models;
     uint32 DecoderMemory;
+    bool32 Overflow; // the entropy stream would pass its capacity
     bool32 Unencodable;
 };
+
+// The entropy coder's operations, each only while the coder has room for
+// what it may write; after that the plane counts as overflowed.
+template <typename Coder> bool32 WaveletEntropyRoom(WaveletPlaneCoder<Coder> *State)
+{
+    State->Overflow = State->Overflow || !Coder::HasRoom(&State->Entropy);
+    return !State->Overflow;
+}
+
+template <typename Coder>
+bool32 WaveletSymbol(WaveletPlaneCoder<Coder> *State, typename Coder::Model *Model, uint32 Symbol)
+{
+    return WaveletEntropyRoom(State) && Coder::EncodeSymbol(&State->Entropy, Model, Symbol);
+}
+
+template <typename Coder> void WaveletUniform(WaveletPlaneCoder<Coder> *State, uint32 Value, uint32 Count)
+{
+    if (WaveletEntropyRoom(State))
+    {
+        Coder::EncodeUniform(&State->Entropy, Value, Count);
+    }
+}
+
+template <typename Coder>
+void WaveletInterval(WaveletPlaneCoder<Coder> *State, uint32 Cum, uint32 Freq, uint32 Total)
+{
+    if (WaveletEntropyRoom(State))
+    {
+        Coder::Encode(&State->Entropy, Cum, Freq, Total);
+    }
+}
+
+template <typename Coder> uint32 FinishWaveletEntropy(WaveletPlaneCoder<Coder> *State)
+{
+    return WaveletEntropyRoom(State) ? Coder::End(&State->Entropy) : 0;
+}
 
 template <typename Coder> void CodeMagnitude(WaveletPlaneCoder<Coder> *State, typename Coder::Model *Model,
                                              uint32 Size, uint32 Alphabet, int32 Value)
 {
-    if (Coder::EncodeSymbol(&State->Entropy, Model, Size))
+    if (WaveletSymbol(State, Model, Size))
     {
-        Coder::EncodeUniform(&State->Entropy, Size, Alphabet);
+        WaveletUniform(State, Size, Alphabet);
     }
     if (Value != 0)
     {
@@ -273,7 +310,7 @@ void EncodeWaveletSpans(WaveletPlaneCoder<Coder> *State, const WaveletBand *Valu
         uint32 SpanCode, Coded;
         GetRunCode(Span, WaveletSpanTop, WaveletSpanThresholds, &SpanCode, &Coded);
         Span -= Coded;
-        if (Coder::EncodeSymbol(&State->Entropy, Models->Span, SpanCode))
+        if (WaveletSymbol(State, Models->Span, SpanCode))
         {
             WriteRawBits(&State->Raw, SpanCode, WaveletSpanEscapeBits);
         }
@@ -286,7 +323,7 @@ void EncodeWaveletSpans(WaveletPlaneCoder<Coder> *State, const WaveletBand *Valu
             Run -= Skipped;
             Run = Run < 3 ? 0 : Run;
         }
-        if (Coder::EncodeSymbol(&State->Entropy, Models->Run, RunCode))
+        if (WaveletSymbol(State, Models->Run, RunCode))
         {
             WriteRawBits(&State->Raw, RunCode, WaveletRunEscapeBits);
         }
@@ -324,7 +361,7 @@ void EncodeWaveletBand(WaveletPlaneCoder<Coder> *State, const WaveletBand *Value
     WaveletBandModels<Coder> Models;
     SetUpWaveletBandModels(State, &Models, Largest, BitLength(Largest * Q) + 1);
     int32 First = Values->Data[0];
-    Coder::EncodeUniform(&State->Entropy, (uint32)(First < 0 ? -First : First), Largest + 1);
+    WaveletUniform(State, (uint32)(First < 0 ? -First : First), Largest + 1);
     if (First != 0)
     {
         WriteRawBits(&State->Raw, First < 0, 1);
@@ -342,16 +379,16 @@ void EncodeWaveletRowFlags(WaveletPlaneCoder<Coder> *State, const int16 *Plane, 
     {
         Zero += WaveletRowRightHalfIsZero(Plane + Row * Width, Width);
     }
-    Coder::EncodeUniform(&State->Entropy, Zero, (uint32)Height + 1);
+    WaveletUniform(State, Zero, (uint32)Height + 1);
     for (int32 Row = 0; Row < Height; ++Row)
     {
         if (WaveletRowRightHalfIsZero(Plane + Row * Width, Width))
         {
-            Coder::Encode(&State->Entropy, 0, Zero, (uint32)Height);
+            WaveletInterval(State, 0, Zero, (uint32)Height);
         }
         else
         {
-            Coder::Encode(&State->Entropy, Zero, (uint32)Height - Zero, (uint32)Height);
+            WaveletInterval(State, Zero, (uint32)Height - Zero, (uint32)Height);
         }
     }
 }
@@ -381,11 +418,12 @@ WaveletPlaneOutcome EncodeWaveletPlane(WaveletWorkspace *Space, const WaveletIma
     BeginRawBits(&State.Raw, Space->RawBits, Space->RawCapacity);
     State.Models = Space->Models;
     State.DecoderMemory = *DecoderMemory;
+    State.Overflow = false;
     State.Unencodable = false;
 
     const WaveletBand *Bands = &Space->Bands[PlaneIndex * WaveletBandCount];
     EncodeWaveletLowBand(&State, &Bands[0]);
-    for (int32 Index = 1; Index < WaveletBandCount && !State.Entropy.Overflow && !State.Unencodable; ++Index)
+    for (int32 Index = 1; Index < WaveletBandCount && !State.Overflow && !State.Unencodable; ++Index)
     {
         const WaveletBand *Band = &Bands[Index];
         if (Band->AllEqual || Band->Quantizer <= 1)
@@ -400,13 +438,13 @@ WaveletPlaneOutcome EncodeWaveletPlane(WaveletWorkspace *Space, const WaveletIma
         EncodeWaveletBand(&State, &Quantised, Band->Quantizer, Quantised.LargestMagnitude, Quantised.AllEqual);
     }
     EncodeWaveletRowFlags(&State, Image->Planes[PlaneIndex], Image->Width, Image->Height);
-    uint32 EntropyBytes = Coder::End(&State.Entropy);
+    uint32 EntropyBytes = FinishWaveletEntropy(&State);
     uint32 RawBytes = EndRawBits(&State.Raw);
     if (State.Unencodable)
     {
         return WaveletPlaneUnencodable;
     }
-    if (State.Entropy.Overflow || State.Raw.Overflow || (uint64)EntropyBytes + RawBytes > Room - 8)
+    if (State.Overflow || State.Raw.Overflow || (uint64)EntropyBytes + RawBytes > Room - 8)
     {
         return WaveletPlaneOverflowed;
     }
@@ -451,10 +489,10 @@ WaveletPlaneOutcome EncodeWaveletPlaneStreams(WaveletWorkspace *Space, const Wav
 // The adapter Coder provides: the model type Model; CostKind and
 // RoundsBudget; ModelSize (A, N) of its models on a shared map, MapSize (N)
 // and DecoderModelSize (N) of the stream's rule; and over a Coder value
-// Begin (Buffer, Capacity), EncodeSymbol (Model, Symbol: true after the
+// Begin (Buffer, Capacity), HasRoom (whether the next operation, or End,
+// stays inside the capacity), EncodeSymbol (Model, Symbol: true after the
 // escape of a new symbol), EncodeUniform (Value, Count), Encode (Cum, Freq,
-// Total) and End (the stream's bytes, whole words), with an Overflow flag
-// once the capacity would be passed.
+// Total) and End (the stream's bytes, padded to whole words).
 template <typename Coder> uint32 EncodeWaveletPlanes(const WaveletImage *Image)
 {
     WaveletWorkspace Space;
@@ -504,14 +542,25 @@ template <typename Coder> uint32 EncodeWaveletPlanes(const WaveletImage *Image)
     return 0;
 }
 
-// Transforms the image's planes and codes them; the scratch is the caller's
-// when it holds ScratchNeeded bytes, else a block from Allocate, returned to
-// Free at the end. 0 (logged) when memory cannot be had or the destination
-// is not 4-byte aligned.
+// A codec's whole encode (Pelk0Compress, Pelk1Compress): transforms the
+// planes and codes them; the scratch is the caller's when it holds
+// WaveletScratchSize bytes, else a block from Allocate, returned to Free at
+// the end. 0 (logged) for arguments the codecs do not take, when memory
+// cannot be had, or when the destination is not 4-byte aligned.
 template <typename Coder>
-uint32 CompressWaveletPlanes(WaveletImage *Image, int64 ScratchNeeded, void *(*Allocate)(uint32 Size),
+uint32 CompressWaveletPlanes(void *Destination, uint32 Capacity, int64 TargetSize, int16 *const *Planes,
+                             const real32 *Weights, int32 PlaneCount, int32 Width, int32 Height, void *Scratch,
+                             uint32 ScratchSize, int32 *Passes, void *(*Allocate)(uint32 Size),
                              void (*Free)(void *Block))
 {
+    WaveletImage Described;
+    WaveletImage *Image = &Described;
+    if (!DescribeWaveletImage(Image, Destination, Capacity, TargetSize, Planes, Weights, PlaneCount, Width, Height,
+                              Scratch, ScratchSize, Passes))
+    {
+        return 0;
+    }
+    int64 ScratchNeeded = WaveletScratchSize(Width, Height);
     if (((uintptr_t)Image->Destination & 3) != 0)
     {
         LogWaveletFailure(__FILE__, __LINE__, "has a destination that is not 4-byte aligned", Image);
