@@ -60,6 +60,12 @@ void BuildBoneExtendedData(MayaExportContext *Context, ToolBoneEntry *Bone, bone
                            StringTable *Strings);
 // Text tracks of the bone (none in a tool without them).
 int32 GetBoneTextTrackCount(MayaExportContext *Context, ToolBoneEntry *Bone);
+// Entries of the bone's text track Track (0 in a tool without them).
+int32 GetTextTrackEntryCount(MayaExportContext *Context, ToolBoneEntry *Bone, int32 Track);
+// Entry Index of that track: its text, interned, and its time stamp in
+// seconds; null in a tool without text tracks.
+const char *GetTextTrackEntry(MayaExportContext *Context, ToolBoneEntry *Bone, int32 Track, int32 Index,
+                              real32 *TimeStamp, StringTable *Strings);
 
 // Attribute tracks ----------------------------------------------------------
 

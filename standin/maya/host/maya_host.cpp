@@ -19,6 +19,8 @@ MayaHostState &HostState()
         State = new MayaHostState();
         RegisterCoreNodeTypes();
         RegisterGeometryAndShadingNodeTypes();
+        RegisterAnimationNodeTypes();
+        RegisterConstraintNodeTypes();
         ResetScene();
     }
     return *State;

@@ -241,6 +241,7 @@ StoredSlot WritableLeaf(MayaNode *Node, const MayaSteps &Steps)
 {
     if (!Node || !Node->Alive || Steps.empty() || !StepsResolved(Steps) || !Steps.back().Attribute->Writable)
         return {};
+    ++Node->ValueVersion;
     MarkSceneChanged();
     return LocateStored(Node, Steps, true, true);
 }
@@ -307,6 +308,7 @@ MayaStepKey LastStepKey(const MayaSteps &Steps)
 
 void Unregister(MayaConnection *Connection)
 {
+    ++Connection->Destination.Node->ValueVersion;
     for (MayaNode *Node : {Connection->Source.Node, Connection->Destination.Node})
         Node->Connections.erase(std::remove(Node->Connections.begin(), Node->Connections.end(), Connection),
                                 Node->Connections.end());
@@ -649,6 +651,7 @@ MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, 
             Last = std::max(Last, End->Steps.front().Index);
         }
     Scene().Connections.push_back(std::move(Connection));
+    ++Destination.Node->ValueVersion;
     MarkSceneChanged();
     return MS::kSuccess;
 }

@@ -205,6 +205,7 @@ struct MayaPlugValue
 };
 
 struct MayaConnection;
+struct MayaAnimCurveKeys;
 struct MayaSceneReference;
 
 // A plug's last step, by which a node finds its incoming connections
@@ -249,6 +250,13 @@ struct MayaNode : MayaObjectRecord
     std::vector<std::string> RawLines;
     // The file reference the node was loaded from (null for the scene's own).
     const MayaSceneReference *Reference = nullptr;
+    // Raised by every write of one of the node's values and every change of
+    // a connection into the node: what is derived from its values is valid
+    // for one version.
+    unsigned long long ValueVersion = 0;
+    // An animation curve's keys as evaluation reads them, for the version
+    // they were read at (nodes/maya_anim_curve.cpp).
+    std::shared_ptr<MayaAnimCurveKeys> CurveKeys;
 };
 
 MayaNode *NodeOf(const MObject &Object);

@@ -58,7 +58,7 @@ TEST_F(SceneFileTest, SavedScenesLoadWarnOncePerKindAndSaveBackTheSame)
         {"empty_2018.ma",
          {"line 6: the scene needs the plug-in stereoCamera", "line 74: nodes of type lightLinker are not modelled",
           "nodes of type displayLayer are", "nodes of type renderLayer are", "nodes of type nodeGraphEditorInfo",
-          "line 108: nodes of type time are", "nodes of type partition are",
+          "line 111: nodes of type hardwareRenderingGlobals are", "nodes of type partition are",
           "line 24: attributes of camera nodes that this host does not model are kept as data: den, man, hc, rnd"}},
         {"set_attr_types.ma",
          {"the scene needs the plug-in mtoa", "nodes of type aiStandardSurface are", "nodes of type nurbsCurve are",
@@ -67,7 +67,7 @@ TEST_F(SceneFileTest, SavedScenesLoadWarnOncePerKindAndSaveBackTheSame)
           "attributes of shadingEngine nodes that this host does not model are kept as data: ro, pa",
           "attributes of mesh nodes that this host does not model are kept "
           "as data: vir, vif, gcl, uvst, cuvs, dcc, covm, cdvm, vt, ed, fc, cd, cvd, pd, hfd, pt"}},
-        {"character.ma", {"character.ma line 18: nodes of type reference are", "rig.ma line 26: nodes of type time"}},
+        {"character.ma", {"character.ma line 18: nodes of type reference are", "rig.ma line 30: nodes of type defaultShaderList"}},
         {"missing_reference.ma",
          {"line 7: the referenced file D:/assets/environment/forest.ma was not found; its nodes are not loaded",
           "line 8: the referenced file D:/assets/cameras/shot010.fbx is of type FBX, which this host cannot read",
