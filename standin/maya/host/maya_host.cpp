@@ -18,7 +18,9 @@ MayaHostState &HostState()
     {
         State = new MayaHostState();
         RegisterCoreNodeTypes();
-        RegisterGeometryAndShadingNodeTypes();
+        RegisterMeshNodeType();
+        RegisterDeformerNodeTypes();
+        RegisterShadingNetworkNodeTypes();
         RegisterAnimationNodeTypes();
         RegisterConstraintNodeTypes();
         ResetScene();
