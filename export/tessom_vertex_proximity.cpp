@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include <emmintrin.h>
+
 // The mesh reader queries of the tool interface.
 int32 GetMeshVertexCount(const MayaMeshReader *Reader);
 void GetMeshVertexPosition(const MayaMeshReader *Reader, int32 Vertex, real32 *Position);
@@ -173,6 +175,7 @@ void SetGridBounds(ProximityGrid *Grid, const real32 *Minimum, const real32 *Max
 // to even) to its offset in cells minus one half. A point that rounding
 // carries past the last cell (at the maximum corner, or where the margin is
 // lost to the precision of large coordinates) belongs to the border cell.
+// The conversion rounds as the SSE unit is set: to nearest, halves to even.
 // False for a point outside the bounds (or not a number).
 bool ProximityCellOf(const ProximityGrid *Grid, const real32 *Point, int32 *X, int32 *Y, int32 *Z)
 {
@@ -189,7 +192,7 @@ bool ProximityCellOf(const ProximityGrid *Grid, const real32 *Point, int32 *X, i
         else if (Offset >= GridCellsPerAxis - 1)
             Cell[Axis] = GridCellsPerAxis - 1;
         else
-            Cell[Axis] = (int32)std::nearbyint(Offset);
+            Cell[Axis] = _mm_cvtss_si32(_mm_set_ss(Offset));
     }
     *X = Cell[0];
     *Y = Cell[1];
