@@ -10,6 +10,7 @@
 #include "export/tessom_scene_settings.h"
 #include "export/tessom_settings_definitions.h"
 #include "export/tessom_settings_tree.h"
+#include "export/tessom_vertex_proximity.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
 #include "rt/tessom_memory_arena.h"
@@ -28,6 +29,7 @@
 #include <maya/MSelectionList.h>
 #include <maya/MSyntax.h>
 
+#include <algorithm>
 #include <new>
 
 namespace
@@ -475,6 +477,188 @@ void RunDebugCommand(const MString &SubCommand, MStatus &)
     }
 }
 
+// The tools' commands -----------------------------------------------------------
+//
+// Every message of these commands is an info line; they fail through their
+// status alone.
+
+// The first argument of each use of the flag, added to Selection by name; a
+// name that cannot be added is shown and skipped.
+void AddFlagSelections(const MArgDatabase &Database, const char *Flag, MSelectionList &Selection)
+{
+    for (unsigned Use = 0; Use < Database.numberOfFlagUses(Flag); ++Use)
+    {
+        MArgList Arguments;
+        Database.getFlagArgumentList(Flag, Use, Arguments);
+        MString Name = Arguments.asString(0);
+        if (!Selection.add(Name))
+        {
+            MGlobal::displayInfo("Unrecognized object: " + Name);
+        }
+    }
+}
+
+// Value becomes the flag's (narrowed to a real) only when the flag is given.
+void GetFlagFloat(const char *Flag, const MArgDatabase &Database, real32 &Value)
+{
+    double Given;
+    if (Database.isFlagSet(Flag) && Database.getFlagArgument(Flag, 0, Given))
+    {
+        Value = (real32)Given;
+    }
+}
+
+// The export context of the whole scene and the node graphs of a tool's two
+// selections, made together and freed together. When Ready is false the
+// command has said why ("Unable to parse Maya DAG", "Unable to create Maya
+// scene graph").
+class ToolGraphsScope
+{
+public:
+    ToolGraphsScope(const MSelectionList &FirstSelection, const MSelectionList &SecondSelection)
+        : Context(CreateExportContext(false)), First(nullptr), Second(nullptr), Ready(false)
+    {
+        if (!Context)
+        {
+            MGlobal::displayInfo("Unable to parse Maya DAG");
+            return;
+        }
+        First = BuildNodeGraphFromSelection(Context, FirstSelection);
+        Second = BuildNodeGraphFromSelection(Context, SecondSelection);
+        Ready = First && Second;
+        if (!Ready)
+        {
+            MGlobal::displayInfo("Unable to create Maya scene graph");
+        }
+    }
+    ~ToolGraphsScope()
+    {
+        FreeNodeGraph(Context, First);
+        FreeNodeGraph(Context, Second);
+        FreeExportContext(Context);
+    }
+    ToolGraphsScope(const ToolGraphsScope &) = delete;
+    ToolGraphsScope &operator=(const ToolGraphsScope &) = delete;
+
+    MayaExportContext *Context;
+    ToolNodeGraph *First;
+    ToolNodeGraph *Second;
+    bool Ready;
+};
+
+MSyntax ProximityMapSyntax()
+{
+    MSyntax Syntax;
+    Syntax.addFlag("f", "fromMesh", MSyntax::kSelectionItem);
+    Syntax.makeFlagMultiUse("f");
+    Syntax.addFlag("t", "toMesh", MSyntax::kSelectionItem);
+    Syntax.makeFlagMultiUse("t");
+    Syntax.addFlag("min", "minTolerance", MSyntax::kDouble);
+    Syntax.addFlag("max", "maxTolerance", MSyntax::kDouble);
+    Syntax.addFlag("c", "closestCount", MSyntax::kLong);
+    return Syntax;
+}
+
+// The command's result: for "to" vertex i and neighbour j, element
+// 2 (i K + j) is the neighbour's index among the "from" vertices and the
+// element after it its weight. False when the array cannot be had.
+bool SetProximityResult(const int32 *Indices, const real32 *Weights, uint32 EntryCount)
+{
+    try
+    {
+        MDoubleArray Result(EntryCount * 2, 0.0);
+        for (uint32 Entry = 0; Entry < EntryCount; ++Entry)
+        {
+            Result[Entry * 2] = Indices[Entry];
+            Result[Entry * 2 + 1] = Weights[Entry];
+        }
+        MPxCommand::setResult(Result);
+        return true;
+    }
+    catch (const std::bad_alloc &)
+    {
+        return false;
+    }
+}
+
+// The map of the "to" mesh's vertices onto the "from" mesh's, as the
+// command's result.
+void MakeProximityMap(MayaMeshReader *From, MayaMeshReader *To, real32 MinTolerance, real32 MaxTolerance,
+                      int32 K, MStatus &Status)
+{
+    uint64 EntryCount = (uint64)std::max(GetMeshVertexCount(To), 0) * (uint64)K;
+    bool Fits = EntryCount * 2 * sizeof(real64) <= 0x7FFFFFFF;
+    int32 *Indices = Fits ? (int32 *)TessomAllocate((uint32)(EntryCount * sizeof(int32))) : nullptr;
+    real32 *Weights = Fits ? (real32 *)TessomAllocate((uint32)(EntryCount * sizeof(real32))) : nullptr;
+    if (Indices && Weights && BuildVertexProximityMap(From, To, MinTolerance, MaxTolerance, K, Indices, Weights) &&
+        SetProximityResult(Indices, Weights, (uint32)EntryCount))
+    {
+        Status = MS::kSuccess;
+    }
+    else
+    {
+        MGlobal::displayInfo("Out of memory for results.");
+    }
+    TessomDeallocate(Indices);
+    TessomDeallocate(Weights);
+}
+
+MStatus MakeProximityMapCommand(const MSyntax &Syntax, const MArgList &Arguments)
+{
+    MStatus Status;
+    MArgDatabase Database(Syntax, Arguments, &Status);
+    if (!Status)
+    {
+        return Status;
+    }
+    Status = MS::kFailure;
+    MSelectionList To, From;
+    AddFlagSelections(Database, "t", To);
+    AddFlagSelections(Database, "f", From);
+    real32 MinTolerance = DefaultProximityMinTolerance, MaxTolerance = DefaultProximityMaxTolerance;
+    GetFlagFloat("min", Database, MinTolerance);
+    GetFlagFloat("max", Database, MaxTolerance);
+    int K = 1;
+    if (Database.isFlagSet("c"))
+    {
+        Database.getFlagArgument("c", 0, K);
+    }
+    if (To.length() != 1 || From.length() != 1)
+    {
+        MGlobal::displayInfo("You must specify exactly one 'from' mesh and one 'to' mesh.");
+        return Status;
+    }
+    // Checked before anything is made for the map.
+    if (K < 0 || K > MaximumProximityCount)
+    {
+        MGlobal::displayInfo(MString("The closest count must be from 0 to 16, not ") + K + ".");
+        return Status;
+    }
+    ToolGraphsScope Graphs(From, To);
+    if (!Graphs.Ready)
+    {
+        return Status;
+    }
+    if (!Graphs.First->FirstMeshEntry || !Graphs.Second->FirstMeshEntry)
+    {
+        MGlobal::displayInfo("Unable to create Maya scene graph");
+        return Status;
+    }
+    MayaMeshReader *FromMesh = OpenMeshReader(Graphs.Context, Graphs.First->FirstMeshEntry);
+    MayaMeshReader *ToMesh = OpenMeshReader(Graphs.Context, Graphs.Second->FirstMeshEntry);
+    if (FromMesh && ToMesh)
+    {
+        MakeProximityMap(FromMesh, ToMesh, MinTolerance, MaxTolerance, K, Status);
+    }
+    else
+    {
+        MGlobal::displayInfo("Unable to parse meshes");
+    }
+    CloseMeshReader(FromMesh);
+    CloseMeshReader(ToMesh);
+    return Status;
+}
+
 struct CommandRegistration
 {
     const char *Name;
@@ -495,6 +679,7 @@ const CommandRegistration Commands[] = {
     {"TessomClearAllSettings", ScriptCommand<WithoutArguments<ClearAllSettings>>::Create, NoArgumentSyntax},
     {"TessomClearSettings", ScriptCommand<WithStringArgument<ClearSettings>>::Create, StringArgumentSyntax},
     {"TessomDebugCommand", ScriptCommand<WithStringArgument<RunDebugCommand>>::Create, StringArgumentSyntax},
+    {"TessomProxMap", ScriptCommand<MakeProximityMapCommand>::Create, ProximityMapSyntax},
 };
 
 } // namespace
