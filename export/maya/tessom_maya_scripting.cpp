@@ -10,6 +10,7 @@
 #include "export/tessom_scene_settings.h"
 #include "export/tessom_settings_definitions.h"
 #include "export/tessom_settings_tree.h"
+#include "export/tessom_texture_packing.h"
 #include "export/tessom_vertex_proximity.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
@@ -30,6 +31,7 @@
 #include <maya/MSyntax.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace
@@ -508,6 +510,16 @@ void GetFlagFloat(const char *Flag, const MArgDatabase &Database, real32 &Value)
     }
 }
 
+// A fill colour component: the flag's value (1.0 when not given) clamped to
+// [0, 1], times 255, to the nearest integer (halves to even).
+uint32 GetColorFlagByte(const MArgDatabase &Database, const char *Flag)
+{
+    real32 Value = 1.0f;
+    GetFlagFloat(Flag, Database, Value);
+    Value = Value > 1.0f ? 1.0f : Value > 0.0f ? Value : 0.0f;
+    return (uint32)std::nearbyint(Value * 255.0f);
+}
+
 // The export context of the whole scene and the node graphs of a tool's two
 // selections, made together and freed together. When Ready is false the
 // command has said why ("Unable to parse Maya DAG", "Unable to create Maya
@@ -659,6 +671,82 @@ MStatus MakeProximityMapCommand(const MSyntax &Syntax, const MArgList &Arguments
     return Status;
 }
 
+MSyntax TexturePackingSyntax()
+{
+    MSyntax Syntax;
+    Syntax.addFlag("cr", "defaultColorRed", MSyntax::kDouble);
+    Syntax.addFlag("cg", "defaultColorGreen", MSyntax::kDouble);
+    Syntax.addFlag("cb", "defaultColorBlue", MSyntax::kDouble);
+    Syntax.addFlag("ca", "defaultColorAlpha", MSyntax::kDouble);
+    Syntax.addFlag("ct", "colorTexture", MSyntax::kSelectionItem);
+    Syntax.makeFlagMultiUse("ct");
+    Syntax.addFlag("at", "alphaTexture", MSyntax::kSelectionItem);
+    Syntax.makeFlagMultiUse("at");
+    Syntax.addFlag("cf", "colorFile", MSyntax::kString);
+    Syntax.addFlag("af", "alphaFile", MSyntax::kString);
+    Syntax.addFlag("of", "outputFileName", MSyntax::kString);
+    return Syntax;
+}
+
+// The image of one packing input: that of the graph's first texture entry
+// when it has one, else that of the named file; null when there is neither
+// or it cannot be read. This is where the packing's images come from.
+MayaTextureImage *LoadPackingImage(MayaExportContext *Context, ToolNodeGraph *Graph, const MString &FileName)
+{
+    if (Graph->FirstTextureEntry)
+    {
+        return LoadTextureImage(Context, Graph->FirstTextureEntry);
+    }
+    return FileName.length() ? LoadImageFile(FileName.asChar()) : nullptr;
+}
+
+MString GetFlagString(const MArgDatabase &Database, const char *Flag)
+{
+    MString Value;
+    if (Database.isFlagSet(Flag))
+    {
+        Database.getFlagArgument(Flag, 0, Value);
+    }
+    return Value;
+}
+
+MStatus PackTexturesCommand(const MSyntax &Syntax, const MArgList &Arguments)
+{
+    MStatus Status;
+    MArgDatabase Database(Syntax, Arguments, &Status);
+    if (!Status)
+    {
+        return Status;
+    }
+    Status = MS::kFailure;
+    MSelectionList ColourTextures, AlphaTextures;
+    AddFlagSelections(Database, "ct", ColourTextures);
+    AddFlagSelections(Database, "at", AlphaTextures);
+    MString OutputFileName = GetFlagString(Database, "of");
+    uint32 FillColour = GetColorFlagByte(Database, "cr") | GetColorFlagByte(Database, "cg") << 8 |
+                        GetColorFlagByte(Database, "cb") << 16 | GetColorFlagByte(Database, "ca") << 24;
+    MString ColourFile = GetFlagString(Database, "cf"), AlphaFile = GetFlagString(Database, "af");
+    ToolGraphsScope Graphs(ColourTextures, AlphaTextures);
+    if (!Graphs.Ready)
+    {
+        return Status;
+    }
+    MayaTextureImage *Colour = LoadPackingImage(Graphs.Context, Graphs.First, ColourFile);
+    MayaTextureImage *Alpha = LoadPackingImage(Graphs.Context, Graphs.Second, AlphaFile);
+    if (PackTextureMaps(Graphs.Context, FillColour, Colour, Alpha, OutputFileName.asChar()))
+    {
+        MPxCommand::setResult(OutputFileName);
+        Status = MS::kSuccess;
+    }
+    else
+    {
+        MGlobal::displayInfo("Unable to pack maps.");
+    }
+    FreeTextureImage(Graphs.Context, Colour);
+    FreeTextureImage(Graphs.Context, Alpha);
+    return Status;
+}
+
 struct CommandRegistration
 {
     const char *Name;
@@ -666,8 +754,8 @@ struct CommandRegistration
     MCreateSyntaxFunction Syntax;
 };
 
-// In registration order. The tools' commands (TessomCast, TessomProxMap,
-// TessomTexPack, TessomCastingConsole) follow these with their tools.
+// In registration order. TessomCast joins before TessomProxMap, and
+// TessomCastingConsole after TessomTexPack, with the casting tools.
 const CommandRegistration Commands[] = {
     {"TessomExport", ScriptCommand<ExportScene>::Create, ExportSyntax},
     {"TessomLoadSettings", ScriptCommand<WithStringArgument<LoadSettings>>::Create, StringArgumentSyntax},
@@ -680,6 +768,7 @@ const CommandRegistration Commands[] = {
     {"TessomClearSettings", ScriptCommand<WithStringArgument<ClearSettings>>::Create, StringArgumentSyntax},
     {"TessomDebugCommand", ScriptCommand<WithStringArgument<RunDebugCommand>>::Create, StringArgumentSyntax},
     {"TessomProxMap", ScriptCommand<MakeProximityMapCommand>::Create, ProximityMapSyntax},
+    {"TessomTexPack", ScriptCommand<PackTexturesCommand>::Create, TexturePackingSyntax},
 };
 
 } // namespace
