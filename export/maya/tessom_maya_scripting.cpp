@@ -520,6 +520,24 @@ uint32 GetColorFlagByte(const MArgDatabase &Database, const char *Flag)
     return (uint32)std::nearbyint(Value * 255.0f);
 }
 
+// The work of a tool's command on its parsed arguments. Its status starts
+// as failure: a tool fails until it has made its result. A parse that fails
+// is the command's result.
+typedef void ToolCommandWork(const MArgDatabase &Database, MStatus &Status);
+
+template <ToolCommandWork *Work>
+MStatus WithToolArguments(const MSyntax &Syntax, const MArgList &Arguments)
+{
+    MStatus Status;
+    MArgDatabase Database(Syntax, Arguments, &Status);
+    if (Status)
+    {
+        Status = MS::kFailure;
+        Work(Database, Status);
+    }
+    return Status;
+}
+
 // The export context of the whole scene and the node graphs of a tool's two
 // selections, made together and freed together. When Ready is false the
 // command has said why ("Unable to parse Maya DAG", "Unable to create Maya
@@ -615,15 +633,8 @@ void MakeProximityMap(MayaMeshReader *From, MayaMeshReader *To, real32 MinTolera
     TessomDeallocate(Weights);
 }
 
-MStatus MakeProximityMapCommand(const MSyntax &Syntax, const MArgList &Arguments)
+void MakeProximityMapCommand(const MArgDatabase &Database, MStatus &Status)
 {
-    MStatus Status;
-    MArgDatabase Database(Syntax, Arguments, &Status);
-    if (!Status)
-    {
-        return Status;
-    }
-    Status = MS::kFailure;
     MSelectionList To, From;
     AddFlagSelections(Database, "t", To);
     AddFlagSelections(Database, "f", From);
@@ -638,23 +649,23 @@ MStatus MakeProximityMapCommand(const MSyntax &Syntax, const MArgList &Arguments
     if (To.length() != 1 || From.length() != 1)
     {
         MGlobal::displayInfo("You must specify exactly one 'from' mesh and one 'to' mesh.");
-        return Status;
+        return;
     }
     // Checked before anything is made for the map.
     if (K < 0 || K > MaximumProximityCount)
     {
         MGlobal::displayInfo(MString("The closest count must be from 0 to 16, not ") + K + ".");
-        return Status;
+        return;
     }
     ToolGraphsScope Graphs(From, To);
     if (!Graphs.Ready)
     {
-        return Status;
+        return;
     }
     if (!Graphs.First->FirstMeshEntry || !Graphs.Second->FirstMeshEntry)
     {
         MGlobal::displayInfo("Unable to create Maya scene graph");
-        return Status;
+        return;
     }
     MayaMeshReader *FromMesh = OpenMeshReader(Graphs.Context, Graphs.First->FirstMeshEntry);
     MayaMeshReader *ToMesh = OpenMeshReader(Graphs.Context, Graphs.Second->FirstMeshEntry);
@@ -668,7 +679,6 @@ MStatus MakeProximityMapCommand(const MSyntax &Syntax, const MArgList &Arguments
     }
     CloseMeshReader(FromMesh);
     CloseMeshReader(ToMesh);
-    return Status;
 }
 
 MSyntax TexturePackingSyntax()
@@ -710,15 +720,8 @@ MString GetFlagString(const MArgDatabase &Database, const char *Flag)
     return Value;
 }
 
-MStatus PackTexturesCommand(const MSyntax &Syntax, const MArgList &Arguments)
+void PackTexturesCommand(const MArgDatabase &Database, MStatus &Status)
 {
-    MStatus Status;
-    MArgDatabase Database(Syntax, Arguments, &Status);
-    if (!Status)
-    {
-        return Status;
-    }
-    Status = MS::kFailure;
     MSelectionList ColourTextures, AlphaTextures;
     AddFlagSelections(Database, "ct", ColourTextures);
     AddFlagSelections(Database, "at", AlphaTextures);
@@ -729,7 +732,7 @@ MStatus PackTexturesCommand(const MSyntax &Syntax, const MArgList &Arguments)
     ToolGraphsScope Graphs(ColourTextures, AlphaTextures);
     if (!Graphs.Ready)
     {
-        return Status;
+        return;
     }
     MayaTextureImage *Colour = LoadPackingImage(Graphs.Context, Graphs.First, ColourFile);
     MayaTextureImage *Alpha = LoadPackingImage(Graphs.Context, Graphs.Second, AlphaFile);
@@ -744,7 +747,6 @@ MStatus PackTexturesCommand(const MSyntax &Syntax, const MArgList &Arguments)
     }
     FreeTextureImage(Graphs.Context, Colour);
     FreeTextureImage(Graphs.Context, Alpha);
-    return Status;
 }
 
 struct CommandRegistration
@@ -767,8 +769,8 @@ const CommandRegistration Commands[] = {
     {"TessomClearAllSettings", ScriptCommand<WithoutArguments<ClearAllSettings>>::Create, NoArgumentSyntax},
     {"TessomClearSettings", ScriptCommand<WithStringArgument<ClearSettings>>::Create, StringArgumentSyntax},
     {"TessomDebugCommand", ScriptCommand<WithStringArgument<RunDebugCommand>>::Create, StringArgumentSyntax},
-    {"TessomProxMap", ScriptCommand<MakeProximityMapCommand>::Create, ProximityMapSyntax},
-    {"TessomTexPack", ScriptCommand<PackTexturesCommand>::Create, TexturePackingSyntax},
+    {"TessomProxMap", ScriptCommand<WithToolArguments<MakeProximityMapCommand>>::Create, ProximityMapSyntax},
+    {"TessomTexPack", ScriptCommand<WithToolArguments<PackTexturesCommand>>::Create, TexturePackingSyntax},
 };
 
 } // namespace
