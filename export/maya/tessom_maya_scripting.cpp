@@ -576,13 +576,19 @@ public:
     bool Ready;
 };
 
+// A flag naming Maya objects, one per use and as many uses as wanted
+// (AddFlagSelections reads them).
+void AddSelectionFlag(MSyntax &Syntax, const char *ShortName, const char *LongName)
+{
+    Syntax.addFlag(ShortName, LongName, MSyntax::kSelectionItem);
+    Syntax.makeFlagMultiUse(ShortName);
+}
+
 MSyntax ProximityMapSyntax()
 {
     MSyntax Syntax;
-    Syntax.addFlag("f", "fromMesh", MSyntax::kSelectionItem);
-    Syntax.makeFlagMultiUse("f");
-    Syntax.addFlag("t", "toMesh", MSyntax::kSelectionItem);
-    Syntax.makeFlagMultiUse("t");
+    AddSelectionFlag(Syntax, "f", "fromMesh");
+    AddSelectionFlag(Syntax, "t", "toMesh");
     Syntax.addFlag("min", "minTolerance", MSyntax::kDouble);
     Syntax.addFlag("max", "maxTolerance", MSyntax::kDouble);
     Syntax.addFlag("c", "closestCount", MSyntax::kLong);
@@ -688,10 +694,8 @@ MSyntax TexturePackingSyntax()
     Syntax.addFlag("cg", "defaultColorGreen", MSyntax::kDouble);
     Syntax.addFlag("cb", "defaultColorBlue", MSyntax::kDouble);
     Syntax.addFlag("ca", "defaultColorAlpha", MSyntax::kDouble);
-    Syntax.addFlag("ct", "colorTexture", MSyntax::kSelectionItem);
-    Syntax.makeFlagMultiUse("ct");
-    Syntax.addFlag("at", "alphaTexture", MSyntax::kSelectionItem);
-    Syntax.makeFlagMultiUse("at");
+    AddSelectionFlag(Syntax, "ct", "colorTexture");
+    AddSelectionFlag(Syntax, "at", "alphaTexture");
     Syntax.addFlag("cf", "colorFile", MSyntax::kString);
     Syntax.addFlag("af", "alphaFile", MSyntax::kString);
     Syntax.addFlag("of", "outputFileName", MSyntax::kString);
