@@ -115,11 +115,11 @@ MayaMeshReader *OpenMeshReader(MayaExportContext *Context, ToolMeshEntry *Mesh);
 void CloseMeshReader(MayaMeshReader *Reader);
 // Triangles of the polygons that triangulate; vertices; shaders (at least 1).
 int32 GetMeshTriangleCount(MayaMeshReader *Reader);
-int32 GetMeshVertexCount(const MayaMeshReader *Reader);
+int32 GetMeshVertexCount(MayaMeshReader *Reader);
 int32 GetMeshMaterialCount(MayaMeshReader *Reader);
 // The vertex's world position; a vertex outside the mesh is logged and gives
 // the origin.
-void GetMeshVertexPosition(const MayaMeshReader *Reader, int32 Vertex, real32 *Position);
+void GetMeshVertexPosition(MayaMeshReader *Reader, int32 Vertex, real32 *Position);
 int32 GetMeshUVSetCount(MayaMeshReader *Reader);
 // The set's name interned; null for a set outside [0, count).
 const char *CopyUVSetName(MayaMeshReader *Reader, StringTable *Strings, int32 Set);

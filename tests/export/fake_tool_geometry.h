@@ -16,7 +16,7 @@ struct MayaMeshReader
 {
     std::vector<std::array<real32, 3>> Positions;
     // Position queries answered so far.
-    mutable int PositionReads = 0;
+    int PositionReads = 0;
     // For the mesh conversion (fake_tool_meshes.cpp): triangles with their
     // material indices (0 where none is given), the material count, UV set
     // names, and one integer annotation per triangle (INT_MIN for none; no
