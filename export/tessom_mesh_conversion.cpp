@@ -24,6 +24,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -519,6 +520,95 @@ void ClearEmptyBoxes(mesh *Mesh)
 // Room for a vertex read as position, skin indices and skin weights.
 const uint32 CornerSkinSize = 12 + 8 * MeshBuilderMaxBonesPerVertex;
 
+// Each result vertex's position and skin as 32-bit values, read once: the
+// corners of the triangles then index them.
+struct VertexSkins
+{
+    int32 Width;           // weights per vertex (0 without skin members)
+    bool HasWeights;       // false: one bone per vertex, followed fully
+    real32 *Positions;     // three per vertex
+    int32 *Bones;          // Width per vertex
+    real32 *Weights;       // Width per vertex
+};
+
+bool ReadVertexSkins(const vertex_data *Vertices, VertexSkins *Skins)
+{
+    int32 Width = GetVertexBoneWeightCount(Vertices->VertexType);
+    Skins->Width = Width > MeshBuilderMaxBonesPerVertex ? MeshBuilderMaxBonesPerVertex : Width;
+    Skins->HasWeights = FindMemberByName(Vertices->VertexType, nullptr, "BoneWeights", nullptr) != nullptr;
+    int32 Stored = Skins->Width > 0 ? Skins->Width : 1;
+    uint32 Count = (uint32)Vertices->VertexCount;
+    Skins->Positions = (real32 *)TessomAllocate(12 * Count + 4);
+    Skins->Bones = (int32 *)TessomAllocate(4 * (uint32)Stored * Count + 4);
+    Skins->Weights = (real32 *)TessomAllocate(4 * (uint32)Stored * Count + 4);
+    if (!Skins->Positions || !Skins->Bones || !Skins->Weights)
+    {
+        return false;
+    }
+    const MemberDefinition Read[] = {DefineMember(Real32Member, "Position", nullptr, 3),
+                                     DefineMember(Int32Member, "BoneIndices", nullptr, Stored),
+                                     DefineMember(Real32Member, "BoneWeights", nullptr, Stored),
+                                     DefineMember(EndMember)};
+    alignas(4) uint8 Vertex[CornerSkinSize];
+    for (uint32 Index = 0; Index < Count; ++Index)
+    {
+        ConvertVertexAt(Vertices->VertexType, Vertices->Vertices, (int32)Index, Read, Vertex);
+        CopyBytes(12, Vertex, &Skins->Positions[3 * Index]);
+        CopyBytes(4 * (uint32)Stored, Vertex + 12, &Skins->Bones[(uint32)Stored * Index]);
+        CopyBytes(4 * (uint32)Stored, Vertex + 12 + 4 * Stored, &Skins->Weights[(uint32)Stored * Index]);
+    }
+    return true;
+}
+
+void FreeVertexSkins(VertexSkins *Skins)
+{
+    for (void *Block : {(void *)Skins->Positions, (void *)Skins->Bones, (void *)Skins->Weights})
+    {
+        if (Block)
+        {
+            TessomDeallocate(Block);
+        }
+    }
+}
+
+// Grows the boxes of the bones that weight each vertex the triangles use:
+// a vertex counts once however many corners it has.
+void GrowBoxesByVertices(mesh *Mesh, const tri_topology *Topology, const VertexSkins &Skins, int32 VertexCount,
+                         int32 BoneCount, const Transform *BindTransforms)
+{
+    uint8 *Used = (uint8 *)TessomAllocate(((uint32)VertexCount + 3) / 4 * 4 + 4);
+    if (!Used)
+    {
+        return;
+    }
+    FillWords(((uint32)VertexCount + 3) / 4, 0, Used);
+    for (int32 Corner = 0; Corner < Topology->IndexCount; ++Corner)
+    {
+        int32 Vertex = Topology->Indices[Corner];
+        if (Vertex < 0 || Vertex >= VertexCount || Used[Vertex])
+        {
+            continue;
+        }
+        Used[Vertex] = 1;
+        const real32 *Position = &Skins.Positions[3 * Vertex];
+        if (Skins.Width == 0)
+        {
+            GrowBoneBounds(Mesh, 0, Position, BindTransforms);
+            continue;
+        }
+        for (int32 Weight = 0; Weight < Skins.Width; ++Weight)
+        {
+            int32 Bone = Skins.Bones[Skins.Width * Vertex + Weight];
+            real32 Value = Skins.HasWeights ? Skins.Weights[Skins.Width * Vertex + Weight] : 1.0f;
+            if (Value > 0 && Bone >= 0 && Bone < BoneCount)
+            {
+                GrowBoneBounds(Mesh, Bone, Position, BindTransforms);
+            }
+        }
+    }
+    TessomDeallocate(Used);
+}
+
 } // namespace
 
 void ConvertMeshNode(ToolMeshEntry *Entry, SceneFileData *Data)
@@ -825,34 +915,23 @@ void BuildBoneBindings(SceneFileData *Data, mesh *Mesh, int32 BoneCount, const T
         return;
     }
     int32 TriangleCount = Topology->IndexCount / 3;
-    int32 Weights = GetVertexBoneWeightCount(Vertices->VertexType);
-    if (Weights > MeshBuilderMaxBonesPerVertex)
-    {
-        Weights = MeshBuilderMaxBonesPerVertex;
-    }
-    // One bone per vertex keeps no weights: each vertex then follows its
-    // one bone fully.
-    bool HasWeightMember = FindMemberByName(Vertices->VertexType, nullptr, "BoneWeights", nullptr) != nullptr;
-    int32 Width = Weights > 0 ? Weights : 1;
-    const MemberDefinition Read[] = {DefineMember(Real32Member, "Position", nullptr, 3),
-                                     DefineMember(Int32Member, "BoneIndices", nullptr, Width),
-                                     DefineMember(Real32Member, "BoneWeights", nullptr, Width),
-                                     DefineMember(EndMember)};
-    alignas(4) uint8 Corner32[CornerSkinSize];
     uint32 SeenWords = ((uint32)BoneCount + 3) / 4;
+    VertexSkins Skins = {0, false, nullptr, nullptr, nullptr};
     uint8 *Seen = (uint8 *)TessomAllocate(4 * SeenWords);
     Sieve *PerBone = NewSieve(BoneCount, 4);
     StackAllocator BoneList;
     StackInitialize(&BoneList, 4, 4096);
-    if (!Seen || !PerBone)
+    if (!Seen || !PerBone || !ReadVertexSkins(Vertices, &Skins))
     {
         if (Seen)
         {
             TessomDeallocate(Seen);
         }
         FreeSieve(PerBone);
+        FreeVertexSkins(&Skins);
         return;
     }
+    GrowBoxesByVertices(Mesh, Topology, Skins, Vertices->VertexCount, BoneCount, BindTransforms);
     int32 *BonesForTriangle =
         IncludeTopology ? (int32 *)ArenaPush(Data->Arena, 4 * (uint32)(TriangleCount + 1)) : nullptr;
     for (int32 Triangle = 0; Triangle < TriangleCount; ++Triangle)
@@ -862,27 +941,18 @@ void BuildBoneBindings(SceneFileData *Data, mesh *Mesh, int32 BoneCount, const T
             BonesForTriangle[Triangle] = GetStackUnitCount(&BoneList);
         }
         FillWords(SeenWords, 0, Seen);
-        for (int32 Corner = 0; Corner < 3; ++Corner)
+        for (int32 Corner = 0; Corner < 3 && Skins.Width > 0; ++Corner)
         {
-            CopyVertex(Vertices, Topology->Indices[3 * Triangle + Corner], Read, Corner32);
-            const real32 *Position = (const real32 *)Corner32;
-            if (Weights == 0)
+            int32 Vertex = Topology->Indices[3 * Triangle + Corner];
+            if (Vertex < 0 || Vertex >= Vertices->VertexCount)
             {
-                GrowBoneBounds(Mesh, 0, Position, BindTransforms);
                 continue;
             }
-            const int32 *Indices = (const int32 *)(Corner32 + 12);
-            const real32 *Values = (const real32 *)(Corner32 + 12 + 4 * Width);
-            for (int32 Weight = 0; Weight < Weights; ++Weight)
+            for (int32 Weight = 0; Weight < Skins.Width; ++Weight)
             {
-                real32 Value = HasWeightMember ? Values[Weight] : 1.0f;
-                int32 Bone = Indices[Weight];
-                if (!(Value > 0) || Bone < 0 || Bone >= BoneCount)
-                {
-                    continue;
-                }
-                GrowBoneBounds(Mesh, Bone, Position, BindTransforms);
-                if (Seen[Bone])
+                int32 Bone = Skins.Bones[Skins.Width * Vertex + Weight];
+                real32 Value = Skins.HasWeights ? Skins.Weights[Skins.Width * Vertex + Weight] : 1.0f;
+                if (!(Value > 0) || Bone < 0 || Bone >= BoneCount || Seen[Bone])
                 {
                     continue;
                 }
@@ -930,4 +1000,5 @@ void BuildBoneBindings(SceneFileData *Data, mesh *Mesh, int32 BoneCount, const T
     TessomDeallocate(Seen);
     FreeSieve(PerBone);
     StackCleanUp(&BoneList);
+    FreeVertexSkins(&Skins);
 }

@@ -82,9 +82,8 @@ void SettleTriangleIterator(MayaTriangleIterator *Iterator)
     {
         return;
     }
-    MPointArray Points;
-    MIntArray Vertices;
-    Polygons.getTriangles(Points, Vertices, MSpace::kObject);
+    MIntArray &Vertices = Iterator->TriangleVertices;
+    Polygons.getTriangles(Iterator->TrianglePoints, Vertices, MSpace::kObject);
     int32 Count = (int32)Polygons.polygonVertexCount();
     Iterator->Corners.setLength(Vertices.length());
     for (uint32 Corner = 0; Corner < Vertices.length(); ++Corner)
@@ -242,7 +241,7 @@ int32 GetMeshTriangleCount(MayaMeshReader *Reader)
     return (int32)Reader->TriangleCount;
 }
 
-int32 GetMeshVertexCount(const MayaMeshReader *Reader)
+int32 GetMeshVertexCount(MayaMeshReader *Reader)
 {
     return Reader->Mesh.numVertices();
 }
@@ -252,7 +251,7 @@ int32 GetMeshMaterialCount(MayaMeshReader *Reader)
     return Reader->Shaders.length() > 0 ? (int32)Reader->Shaders.length() : 1;
 }
 
-void GetMeshVertexPosition(const MayaMeshReader *Reader, int32 Vertex, real32 *Position)
+void GetMeshVertexPosition(MayaMeshReader *Reader, int32 Vertex, real32 *Position)
 {
     MPoint Point;
     if (!Reader->Mesh.getPoint(Vertex, Point, MSpace::kWorld))

@@ -16,7 +16,7 @@ struct MayaMeshReader
 {
     std::vector<std::array<real32, 3>> Positions;
     // Position queries answered so far.
-    mutable int PositionReads = 0;
+    int PositionReads = 0;
     // For the mesh conversion (fake_tool_meshes.cpp): triangles with their
     // material indices (0 where none is given), the material count, UV set
     // names, and one integer annotation per triangle (INT_MIN for none; no
@@ -36,6 +36,7 @@ struct MayaTextureImage
 {
     uint32 Width = 0;
     uint32 Height = 0;
+    bool HasAlpha = false;
     // Rows from the bottom of the picture up, 4 bytes per pixel.
     std::vector<uint8> Pixels;
 };

@@ -21,7 +21,7 @@ MayaHostState &HostState()
         RegisterCoreNodeTypes();
         RegisterMeshNodeType();
         RegisterDeformerNodeTypes();
-        RegisterGeometryAndShadingNodeTypes();
+        RegisterShadingNetworkNodeTypes();
         RegisterAnimationNodeTypes();
         RegisterConstraintNodeTypes();
         RegisterBlendShapeNodeType();
