@@ -32,7 +32,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -152,13 +151,6 @@ struct CharacterRun
     double MaxCentimetres, MaxDegrees, MaxScaleShear;
 };
 
-double PeakMegabytes()
-{
-    rusage Usage = {};
-    getrusage(RUSAGE_SELF, &Usage);
-    return (double)Usage.ru_maxrss / 1024.0;
-}
-
 double CurveBytes(const curve &Curve)
 {
     return 4.0 * (Curve.KnotCount + Curve.ControlCount);
@@ -270,11 +262,11 @@ CharacterRun ExportCharacter(bool Compressed, const std::string &Output)
     for (int Bone = 0; !Compressed && Bone < CharacterBones; ++Bone)
         if (!RunMel("TessomSetValue \"Compress animation data\" 0 boneanim j" + std::to_string(Bone)))
             return Run;
-    Run.SceneMegabytes = PeakMegabytes();
+    Run.SceneMegabytes = PeakResidentMegabytes();
     auto Start = std::chrono::steady_clock::now();
     Run.Exported = (bool)RunMel("TessomExport \"" + Output + "\"");
     Run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    Run.PeakMegabytes = PeakMegabytes();
+    Run.PeakMegabytes = PeakResidentMegabytes();
     if (Run.Exported)
         MeasureFile(Output, Run);
 #else

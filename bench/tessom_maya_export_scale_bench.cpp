@@ -36,13 +36,6 @@ struct ExportRun
     double PeakMegabytes;
 };
 
-double PeakMegabytes()
-{
-    rusage Usage = {};
-    getrusage(RUSAGE_SELF, &Usage);
-    return (double)Usage.ru_maxrss / 1024.0;
-}
-
 std::string SceneScript(SceneShape Shape, int Count)
 {
     std::string Script;
@@ -65,11 +58,11 @@ ExportRun RunExport(SceneShape Shape, int Count, const std::string &Output)
     SetMayaMessageSink([](MayaMessageKind, const char *, void *) {}, nullptr);
     if (!RunMel(SceneScript(Shape, Count)) || !LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN))
         return Run;
-    Run.SceneMegabytes = PeakMegabytes();
+    Run.SceneMegabytes = PeakResidentMegabytes();
     auto Start = std::chrono::steady_clock::now();
     Run.Exported = (bool)RunMel("TessomExport \"" + Output + "\"");
     Run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    Run.PeakMegabytes = PeakMegabytes();
+    Run.PeakMegabytes = PeakResidentMegabytes();
 #else
     (void)Shape;
     (void)Count;

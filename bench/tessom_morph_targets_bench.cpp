@@ -18,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -186,13 +185,6 @@ struct MorphRun
     bool CurvesDropped;
 };
 
-double PeakMegabytes()
-{
-    rusage Usage = {};
-    getrusage(RUSAGE_SELF, &Usage);
-    return (double)Usage.ru_maxrss / 1024.0;
-}
-
 // The frames kept and whether the curves were dropped, from the warnings
 // that say so.
 struct Warnings
@@ -222,11 +214,11 @@ MorphRun ExportGrid(const std::string &Scene, int Frames, bool Curves, const std
                 "curves\" " +
                 (Curves ? "1" : "0") + " mesh gridShape; TessomSetValue \"Bones per vertex\" 2 mesh gridShape"))
         return Run;
-    Run.SceneMegabytes = PeakMegabytes();
+    Run.SceneMegabytes = PeakResidentMegabytes();
     auto Start = std::chrono::steady_clock::now();
     Run.Exported = (bool)RunMel("TessomExport \"" + Output + "\"");
     Run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    Run.PeakMegabytes = PeakMegabytes();
+    Run.PeakMegabytes = PeakResidentMegabytes();
     Run.FramesKept = Seen.Kept >= 0 ? Seen.Kept : Frames;
     struct stat Written = {};
     if (stat(Output.c_str(), &Written) == 0)
