@@ -18,6 +18,8 @@ MayaHostState &HostState()
     {
         State = new MayaHostState();
         RegisterCoreNodeTypes();
+        RegisterMeshNodeType();
+        RegisterDeformerNodeTypes();
         RegisterGeometryAndShadingNodeTypes();
         RegisterAnimationNodeTypes();
         RegisterConstraintNodeTypes();

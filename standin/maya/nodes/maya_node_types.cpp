@@ -154,7 +154,11 @@ void RegisterCoreNodeTypes()
               PerInstance(Hidden(NewCompoundAttribute(
                   "instObjGroups", "iog",
                   {NewCompoundAttribute("objectGroups", "og",
-                                        {Numeric("objectGroupId", "gid", MFnNumericData::kLong)}, true)},
+                                        {Numeric("objectGroupId", "gid", MFnNumericData::kLong),
+                                         MFnTypedAttribute().create("objectGrpCompList", "gcl",
+                                                                    MFnData::kComponentList),
+                                         Numeric("objectGrpColor", "gco", MFnNumericData::kShort)},
+                                        true)},
                   true))),
               Output(MFnMatrixAttribute().create("matrix", "m"), ComputeLocalMatrix),
               PerInstance(Output(ArrayOf(MFnMatrixAttribute().create("worldMatrix", "wm")),

@@ -13,7 +13,10 @@
 // The dependency, DAG, transform, joint, light, camera, render globals and
 // script types (maya_node_types.cpp).
 void RegisterCoreNodeTypes();
-// Meshes, shading networks and deformers (maya_geometry_and_shading_types.cpp).
+// Meshes (maya_mesh.cpp), deformers and sets (maya_deformers.cpp), then
+// shading networks (maya_geometry_and_shading_types.cpp), in this order.
+void RegisterMeshNodeType();
+void RegisterDeformerNodeTypes();
 void RegisterGeometryAndShadingNodeTypes();
 // Animation curves, unit conversions and the time node (maya_anim_curve.cpp).
 void RegisterAnimationNodeTypes();

@@ -283,6 +283,8 @@ ValueClass ClassOf(const MayaAttribute *Attribute)
 
 bool Compatible(const MayaAttribute *Source, const MayaAttribute *Destination)
 {
+    if (Destination->SetMemberPlug)
+        return Source->LongName == "instObjGroups" || Source->LongName == "objectGroups";
     if (IsOpaque(Source) || IsOpaque(Destination))
         return true;  // what the host does not model connects to anything
     ValueClass Class = ClassOf(Source);
@@ -521,7 +523,7 @@ MStatus WriteLeafData(MayaNode *Node, const MayaSteps &Steps, const MObject &Dat
     }
     else if (Attribute->AttributeKind == AttributeTyped)
     {
-        if (Record && Record->Kind != MFn::kMeshData)
+        if (Record && Record->Kind != MFn::kMeshData && Record->Kind != MFn::kComponentListData)
             return MS::kInvalidParameter;
         Stored = Data;
     }

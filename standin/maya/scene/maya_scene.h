@@ -118,6 +118,9 @@ struct MayaAttribute : MayaObjectRecord
     bool Array = false, Hidden = false, Keyable = false, Connectable = true;
     bool Readable = true, Writable = true, Storable = true;
     bool Dynamic = false;
+    // A set's member plug: takes an instance's instObjGroups element or one
+    // of its objectGroups.
+    bool SetMemberPlug = false;
     // An array with one element per instance of the DAG node (worldMatrix,
     // instObjGroups ...): named without an index, it is the named
     // instance's element.

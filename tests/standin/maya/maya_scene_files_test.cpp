@@ -64,9 +64,9 @@ TEST_F(SceneFileTest, SavedScenesLoadWarnOncePerKindAndSaveBackTheSame)
          {"the scene needs the plug-in mtoa", "nodes of type aiStandardSurface are", "nodes of type nurbsCurve are",
           "nodes of type blendShape are", "attributes of data type stringArray are not known",
           "attributes of data type attributeAlias",
-          "attributes of shadingEngine nodes that this host does not model are kept as data: ro, pa",
+          "attributes of shadingEngine nodes that this host does not model are kept as data: pa",
           "attributes of mesh nodes that this host does not model are kept "
-          "as data: vir, vif, gcl, uvst, cuvs, dcc, covm, cdvm, vt, ed, fc, cd, cvd, pd, hfd, pt"}},
+          "as data: vir, vif, covm, cdvm, cd, cvd, pd, hfd"}},
         {"character.ma", {"character.ma line 18: nodes of type reference are", "rig.ma line 30: nodes of type defaultShaderList"}},
         {"missing_reference.ma",
          {"line 7: the referenced file D:/assets/environment/forest.ma was not found; its nodes are not loaded",
