@@ -11,6 +11,8 @@
 #include "export/tessom_scene_settings.h"
 #include "export/tessom_settings_definitions.h"
 #include "export/tessom_settings_tree.h"
+#include "export/tessom_texture_packing.h"
+#include "export/tessom_vertex_proximity.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
 #include "rt/tessom_memory_arena.h"
@@ -29,6 +31,8 @@
 #include <maya/MSelectionList.h>
 #include <maya/MSyntax.h>
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace
@@ -489,6 +493,280 @@ void RunDebugCommand(const MString &SubCommand, MStatus &)
     }
 }
 
+// The tools' commands -----------------------------------------------------------
+//
+// Every message of these commands is an info line; they fail through their
+// status alone.
+
+// The first argument of each use of the flag, added to Selection by name; a
+// name that cannot be added is shown and skipped.
+void AddFlagSelections(const MArgDatabase &Database, const char *Flag, MSelectionList &Selection)
+{
+    for (unsigned Use = 0; Use < Database.numberOfFlagUses(Flag); ++Use)
+    {
+        MArgList Arguments;
+        Database.getFlagArgumentList(Flag, Use, Arguments);
+        MString Name = Arguments.asString(0);
+        if (!Selection.add(Name))
+        {
+            MGlobal::displayInfo("Unrecognized object: " + Name);
+        }
+    }
+}
+
+// Value becomes the flag's (narrowed to a real) only when the flag is given.
+void GetFlagFloat(const char *Flag, const MArgDatabase &Database, real32 &Value)
+{
+    double Given;
+    if (Database.isFlagSet(Flag) && Database.getFlagArgument(Flag, 0, Given))
+    {
+        Value = (real32)Given;
+    }
+}
+
+// A fill colour component: the flag's value (1.0 when not given) clamped to
+// [0, 1], times 255, to the nearest integer (halves to even).
+uint32 GetColorFlagByte(const MArgDatabase &Database, const char *Flag)
+{
+    real32 Value = 1.0f;
+    GetFlagFloat(Flag, Database, Value);
+    Value = Value > 1.0f ? 1.0f : Value > 0.0f ? Value : 0.0f;
+    return (uint32)std::nearbyint(Value * 255.0f);
+}
+
+// The work of a tool's command on its parsed arguments. Its status starts
+// as failure: a tool fails until it has made its result. A parse that fails
+// is the command's result.
+typedef void ToolCommandWork(const MArgDatabase &Database, MStatus &Status);
+
+template <ToolCommandWork *Work>
+MStatus WithToolArguments(const MSyntax &Syntax, const MArgList &Arguments)
+{
+    MStatus Status;
+    MArgDatabase Database(Syntax, Arguments, &Status);
+    if (Status)
+    {
+        Status = MS::kFailure;
+        Work(Database, Status);
+    }
+    return Status;
+}
+
+// The export context of the whole scene and the node graphs of a tool's two
+// selections, made together and freed together. When Ready is false the
+// command has said why ("Unable to parse Maya DAG", "Unable to create Maya
+// scene graph").
+class ToolGraphsScope
+{
+public:
+    ToolGraphsScope(const MSelectionList &FirstSelection, const MSelectionList &SecondSelection)
+        : Context(CreateExportContext(false)), First(nullptr), Second(nullptr), Ready(false)
+    {
+        if (!Context)
+        {
+            MGlobal::displayInfo("Unable to parse Maya DAG");
+            return;
+        }
+        First = BuildNodeGraphFromSelection(Context, FirstSelection);
+        Second = BuildNodeGraphFromSelection(Context, SecondSelection);
+        Ready = First && Second;
+        if (!Ready)
+        {
+            MGlobal::displayInfo("Unable to create Maya scene graph");
+        }
+    }
+    ~ToolGraphsScope()
+    {
+        FreeNodeGraph(Context, First);
+        FreeNodeGraph(Context, Second);
+        FreeExportContext(Context);
+    }
+    ToolGraphsScope(const ToolGraphsScope &) = delete;
+    ToolGraphsScope &operator=(const ToolGraphsScope &) = delete;
+
+    MayaExportContext *Context;
+    ToolNodeGraph *First;
+    ToolNodeGraph *Second;
+    bool Ready;
+};
+
+// A flag naming Maya objects, one per use and as many uses as wanted
+// (AddFlagSelections reads them).
+void AddSelectionFlag(MSyntax &Syntax, const char *ShortName, const char *LongName)
+{
+    Syntax.addFlag(ShortName, LongName, MSyntax::kSelectionItem);
+    Syntax.makeFlagMultiUse(ShortName);
+}
+
+MSyntax ProximityMapSyntax()
+{
+    MSyntax Syntax;
+    AddSelectionFlag(Syntax, "f", "fromMesh");
+    AddSelectionFlag(Syntax, "t", "toMesh");
+    Syntax.addFlag("min", "minTolerance", MSyntax::kDouble);
+    Syntax.addFlag("max", "maxTolerance", MSyntax::kDouble);
+    Syntax.addFlag("c", "closestCount", MSyntax::kLong);
+    return Syntax;
+}
+
+// The command's result: for "to" vertex i and neighbour j, element
+// 2 (i K + j) is the neighbour's index among the "from" vertices and the
+// element after it its weight. False when the array cannot be had.
+bool SetProximityResult(const int32 *Indices, const real32 *Weights, uint32 EntryCount)
+{
+    try
+    {
+        MDoubleArray Result(EntryCount * 2, 0.0);
+        for (uint32 Entry = 0; Entry < EntryCount; ++Entry)
+        {
+            Result[Entry * 2] = Indices[Entry];
+            Result[Entry * 2 + 1] = Weights[Entry];
+        }
+        MPxCommand::setResult(Result);
+        return true;
+    }
+    catch (const std::bad_alloc &)
+    {
+        return false;
+    }
+}
+
+// The map of the "to" mesh's vertices onto the "from" mesh's, as the
+// command's result.
+void MakeProximityMap(MayaMeshReader *From, MayaMeshReader *To, real32 MinTolerance, real32 MaxTolerance,
+                      int32 K, MStatus &Status)
+{
+    uint64 EntryCount = (uint64)std::max(GetMeshVertexCount(To), 0) * (uint64)K;
+    bool Fits = EntryCount * 2 * sizeof(real64) <= 0x7FFFFFFF;
+    int32 *Indices = Fits ? (int32 *)TessomAllocate((uint32)(EntryCount * sizeof(int32))) : nullptr;
+    real32 *Weights = Fits ? (real32 *)TessomAllocate((uint32)(EntryCount * sizeof(real32))) : nullptr;
+    if (Indices && Weights && BuildVertexProximityMap(From, To, MinTolerance, MaxTolerance, K, Indices, Weights) &&
+        SetProximityResult(Indices, Weights, (uint32)EntryCount))
+    {
+        Status = MS::kSuccess;
+    }
+    else
+    {
+        MGlobal::displayInfo("Out of memory for results.");
+    }
+    TessomDeallocate(Indices);
+    TessomDeallocate(Weights);
+}
+
+void MakeProximityMapCommand(const MArgDatabase &Database, MStatus &Status)
+{
+    MSelectionList To, From;
+    AddFlagSelections(Database, "t", To);
+    AddFlagSelections(Database, "f", From);
+    real32 MinTolerance = DefaultProximityMinTolerance, MaxTolerance = DefaultProximityMaxTolerance;
+    GetFlagFloat("min", Database, MinTolerance);
+    GetFlagFloat("max", Database, MaxTolerance);
+    int K = 1;
+    if (Database.isFlagSet("c"))
+    {
+        Database.getFlagArgument("c", 0, K);
+    }
+    if (To.length() != 1 || From.length() != 1)
+    {
+        MGlobal::displayInfo("You must specify exactly one 'from' mesh and one 'to' mesh.");
+        return;
+    }
+    // Checked before anything is made for the map.
+    if (K < 0 || K > MaximumProximityCount)
+    {
+        MGlobal::displayInfo(MString("The closest count must be from 0 to 16, not ") + K + ".");
+        return;
+    }
+    ToolGraphsScope Graphs(From, To);
+    if (!Graphs.Ready)
+    {
+        return;
+    }
+    if (!Graphs.First->FirstMeshEntry || !Graphs.Second->FirstMeshEntry)
+    {
+        MGlobal::displayInfo("Unable to create Maya scene graph");
+        return;
+    }
+    MayaMeshReader *FromMesh = OpenMeshReader(Graphs.Context, Graphs.First->FirstMeshEntry);
+    MayaMeshReader *ToMesh = OpenMeshReader(Graphs.Context, Graphs.Second->FirstMeshEntry);
+    if (FromMesh && ToMesh)
+    {
+        MakeProximityMap(FromMesh, ToMesh, MinTolerance, MaxTolerance, K, Status);
+    }
+    else
+    {
+        MGlobal::displayInfo("Unable to parse meshes");
+    }
+    CloseMeshReader(FromMesh);
+    CloseMeshReader(ToMesh);
+}
+
+MSyntax TexturePackingSyntax()
+{
+    MSyntax Syntax;
+    Syntax.addFlag("cr", "defaultColorRed", MSyntax::kDouble);
+    Syntax.addFlag("cg", "defaultColorGreen", MSyntax::kDouble);
+    Syntax.addFlag("cb", "defaultColorBlue", MSyntax::kDouble);
+    Syntax.addFlag("ca", "defaultColorAlpha", MSyntax::kDouble);
+    AddSelectionFlag(Syntax, "ct", "colorTexture");
+    AddSelectionFlag(Syntax, "at", "alphaTexture");
+    Syntax.addFlag("cf", "colorFile", MSyntax::kString);
+    Syntax.addFlag("af", "alphaFile", MSyntax::kString);
+    Syntax.addFlag("of", "outputFileName", MSyntax::kString);
+    return Syntax;
+}
+
+// The image of one packing input: that of the graph's first texture entry
+// when it has one, else that of the named file; null when there is neither
+// or it cannot be read. This is where the packing's images come from.
+MayaTextureImage *LoadPackingImage(MayaExportContext *Context, ToolNodeGraph *Graph, const MString &FileName)
+{
+    if (Graph->FirstTextureEntry)
+    {
+        return LoadTextureImage(Context, Graph->FirstTextureEntry);
+    }
+    return FileName.length() ? LoadImageFile(FileName.asChar()) : nullptr;
+}
+
+MString GetFlagString(const MArgDatabase &Database, const char *Flag)
+{
+    MString Value;
+    if (Database.isFlagSet(Flag))
+    {
+        Database.getFlagArgument(Flag, 0, Value);
+    }
+    return Value;
+}
+
+void PackTexturesCommand(const MArgDatabase &Database, MStatus &Status)
+{
+    MSelectionList ColourTextures, AlphaTextures;
+    AddFlagSelections(Database, "ct", ColourTextures);
+    AddFlagSelections(Database, "at", AlphaTextures);
+    MString OutputFileName = GetFlagString(Database, "of");
+    uint32 FillColour = GetColorFlagByte(Database, "cr") | GetColorFlagByte(Database, "cg") << 8 |
+                        GetColorFlagByte(Database, "cb") << 16 | GetColorFlagByte(Database, "ca") << 24;
+    MString ColourFile = GetFlagString(Database, "cf"), AlphaFile = GetFlagString(Database, "af");
+    ToolGraphsScope Graphs(ColourTextures, AlphaTextures);
+    if (!Graphs.Ready)
+    {
+        return;
+    }
+    MayaTextureImage *Colour = LoadPackingImage(Graphs.Context, Graphs.First, ColourFile);
+    MayaTextureImage *Alpha = LoadPackingImage(Graphs.Context, Graphs.Second, AlphaFile);
+    if (PackTextureMaps(Graphs.Context, FillColour, Colour, Alpha, OutputFileName.asChar()))
+    {
+        MPxCommand::setResult(OutputFileName);
+        Status = MS::kSuccess;
+    }
+    else
+    {
+        MGlobal::displayInfo("Unable to pack maps.");
+    }
+    FreeTextureImage(Graphs.Context, Colour);
+    FreeTextureImage(Graphs.Context, Alpha);
+}
+
 struct CommandRegistration
 {
     const char *Name;
@@ -496,8 +774,8 @@ struct CommandRegistration
     MCreateSyntaxFunction Syntax;
 };
 
-// In registration order. The tools' commands (TessomCast, TessomProxMap,
-// TessomTexPack, TessomCastingConsole) follow these with their tools.
+// In registration order. TessomCast joins before TessomProxMap, and
+// TessomCastingConsole after TessomTexPack, with the casting tools.
 const CommandRegistration Commands[] = {
     {"TessomExport", ScriptCommand<ExportScene>::Create, ExportSyntax},
     {"TessomLoadSettings", ScriptCommand<WithStringArgument<LoadSettings>>::Create, StringArgumentSyntax},
@@ -509,6 +787,8 @@ const CommandRegistration Commands[] = {
     {"TessomClearAllSettings", ScriptCommand<WithoutArguments<ClearAllSettings>>::Create, NoArgumentSyntax},
     {"TessomClearSettings", ScriptCommand<WithStringArgument<ClearSettings>>::Create, StringArgumentSyntax},
     {"TessomDebugCommand", ScriptCommand<WithStringArgument<RunDebugCommand>>::Create, StringArgumentSyntax},
+    {"TessomProxMap", ScriptCommand<WithToolArguments<MakeProximityMapCommand>>::Create, ProximityMapSyntax},
+    {"TessomTexPack", ScriptCommand<WithToolArguments<PackTexturesCommand>>::Create, TexturePackingSyntax},
 };
 
 } // namespace

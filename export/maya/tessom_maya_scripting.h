@@ -4,10 +4,11 @@
 // The plug-in's MEL commands: TessomExport, TessomLoadSettings,
 // TessomSaveSettings, TessomSetValue, TessomStartLogging, TessomStopLogging,
 // TessomVersion, TessomClearAllSettings, TessomClearSettings and
-// TessomDebugCommand (whose dumps are not in this build yet: it says so and
-// fails), and the frame they share: every command's work runs inside a leak
-// check, and errors are shown in Maya's error display and fail the command.
-// File names given to the commands are used as file names only.
+// TessomDebugCommand, the tools' TessomProxMap and TessomTexPack, and the
+// frame they share: every command's work runs inside a leak check, and
+// errors are shown in Maya's error display and fail the command (the tools'
+// commands show info lines and fail through their status). File names given
+// to the commands are used as file names only.
 
 #include "export/tessom_tool_records.h"
 #include "rt/tessom_types.h"

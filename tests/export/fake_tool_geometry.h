@@ -15,7 +15,7 @@ struct MayaMeshReader
 {
     std::vector<std::array<real32, 3>> Positions;
     // Position queries answered so far.
-    mutable int PositionReads = 0;
+    int PositionReads = 0;
 };
 
 struct MayaTextureImage
