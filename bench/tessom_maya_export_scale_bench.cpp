@@ -17,7 +17,6 @@
 
 #include <chrono>
 #include <string>
-#include <sys/resource.h>
 
 namespace
 {
