@@ -11,6 +11,7 @@
 #include "tests/export/fake_scene_export.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/track_curve_values.h"
+#include "tests/support/vertex_positions.h"
 
 #include <climits>
 #include <cmath>
@@ -27,20 +28,6 @@ const char InconsistentFrames[] =
     "ERROR: Different frames of a morph-target animation have differently triangulated meshes. To use "
     "morph-targets, you need to triangulate the mesh manually before deforming the mesh. The export may have "
     "succeeded, but some keyframes may be incorrect.";
-
-struct Point
-{
-    real32 X, Y, Z;
-};
-
-const MemberDefinition PositionOnly[] = {DefineMember(Real32Member, "Position", nullptr, 3), DefineMember(EndMember)};
-
-Point VertexPosition(const vertex_data *Vertices, int32 Vertex)
-{
-    Point Position;
-    CopyVertex(Vertices, Vertex, PositionOnly, &Position);
-    return Position;
-}
 
 class MorphCurveTest : public FakeSceneExportTest
 {
@@ -123,7 +110,7 @@ TEST_F(MorphCurveTest, PointsNoTriangleUsesFollowTheirPointInEveryFrame)
         const real32 Zero[3] = {0, 0, 0};
         for (int32 Frame = 0; Frame < 10; ++Frame)
         {
-            Point At;
+            VertexPoint At;
             real32 Seconds = Frame * Scene.SecondsPerFrame;
             EvaluateTrackCurve(Unused, 3, false, Scene.SecondsPerFrame, Seconds, Zero, &At.X);
             EXPECT_NEAR(5, At.X, 0.01);

@@ -7,6 +7,7 @@
 #include "rt/tessom_vertex_data.h"
 #include "tests/support/exported_file.h"
 #include "tests/support/maya_test_scene.h"
+#include "tests/support/vertex_positions.h"
 #include "tests/support/track_curve_values.h"
 
 #include <maya/MFnMesh.h>
@@ -19,20 +20,6 @@ namespace
 {
 const int Frames = 10;
 const double SecondsPerFrame = 1.0 / 24;
-
-struct Point
-{
-    real32 X, Y, Z;
-};
-
-const MemberDefinition PositionOnly[] = {DefineMember(Real32Member, "Position", nullptr, 3), DefineMember(EndMember)};
-
-Point VertexPosition(const vertex_data *Vertices, int32 Vertex)
-{
-    Point Position;
-    CopyVertex(Vertices, Vertex, PositionOnly, &Position);
-    return Position;
-}
 
 const vertex_annotation_set *AnnotationSetNamed(const vertex_data *Data, const char *Name)
 {
@@ -72,11 +59,11 @@ protected:
         EXPECT_FALSE(Said(MayaMessageError, "")) << Output;
         return Exported.Info;
     }
-    std::vector<Point> ScenePoints(int Frame)
+    std::vector<VertexPoint> ScenePoints(int Frame)
     {
         Mel("currentTime " + std::to_string(Frame));
         MFnMesh Cube(PathNamed("pCubeShape1"));
-        std::vector<Point> Scene;
+        std::vector<VertexPoint> Scene;
         for (int Vertex = 0; Vertex < Cube.numVertices(); ++Vertex)
         {
             MPoint At;
@@ -100,7 +87,7 @@ protected:
         std::vector<int> Inputs;
         for (int32 Vertex = 0; Vertex < Vertices->VertexCount; ++Vertex)
         {
-            Point At = VertexPosition(Vertices, Vertex);
+            VertexPoint At = VertexPosition(Vertices, Vertex);
             int Found = -1;
             for (size_t Scene = 0; Scene < Points[0].size(); ++Scene)
                 if (std::fabs(At.X - Points[0][Scene].X) + std::fabs(At.Y - Points[0][Scene].Y) +
@@ -114,10 +101,10 @@ protected:
     }
 
     ExportedFile Exported;
-    std::vector<std::vector<Point>> Points;  // per frame, the scene's points
+    std::vector<std::vector<VertexPoint>> Points;  // per frame, the scene's points
 };
 
-::testing::AssertionResult Near(const Point &A, const Point &B, double Tolerance)
+::testing::AssertionResult Near(const VertexPoint &A, const VertexPoint &B, double Tolerance)
 {
     double Distance = std::sqrt((A.X - B.X) * (A.X - B.X) + (A.Y - B.Y) * (A.Y - B.Y) + (A.Z - B.Z) * (A.Z - B.Z));
     if (Distance <= Tolerance)
@@ -180,7 +167,7 @@ TEST_F(MorphTargetExportTest, CurvesRunThroughTheFramesOnTheScenesTime)
         EXPECT_FLOAT_EQ((real32)((Frames - 1) * SecondsPerFrame), Curve.Knots[Curve.KnotCount - 1]);
         for (int Frame = 0; Frame < Frames; ++Frame)
         {
-            Point At;
+            VertexPoint At;
             EvaluateTrackCurve(Curve, 3, false, (real32)SecondsPerFrame, (real32)(Frame * SecondsPerFrame), Zero,
                                &At.X);
             // The default position curve tolerance, 0.01.
