@@ -425,29 +425,15 @@ void ApplyBlendShape(MayaNode *Node, long long GeometryIndex, double Time, std::
 
 namespace
 {
-// Computes that read further geometry count how deep they are nested, so
-// that a cycle among deformers ends.
-struct NestedEvaluation
-{
-    static int &Depth()
-    {
-        static int Current = 0;
-        return Current;
-    }
-    NestedEvaluation() { ++Depth(); }
-    ~NestedEvaluation() { --Depth(); }
-    bool TooDeep() const { return Depth() > 64; }
-};
-
 // outputGeometry[i]: input[i].inputGeometry with the targets blended in.
 bool ComputeBlendShape(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugValue &Value)
 {
-    NestedEvaluation Nested;
+    DeformerEvaluationDepth Depth;
     long long Index = Steps.empty() ? 0 : std::max(0LL, Steps[0].Index);
     MayaAttribute *Input = FindNodeAttribute(Node, "input");
     MayaPlugValue Read;
     std::shared_ptr<const MayaMeshGeometry> Geometry;
-    if (!Nested.TooDeep() && ReadPlugValue(Node, {{Input, Index}, {ChildNamed(Input, "inputGeometry"), -1}}, Time, Read))
+    if (!Depth.TooDeep() && ReadPlugValue(Node, {{Input, Index}, {ChildNamed(Input, "inputGeometry"), -1}}, Time, Read))
         Geometry = GeometryOf(Read.Data);
     Value.IsSet = true;
     Value.Data = MObject();
