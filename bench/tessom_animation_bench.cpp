@@ -13,7 +13,7 @@
 //   ("max_scale_shear"). The fitting tolerances are the defaults: 0.01 cm,
 //   1 degree, 0.001.
 
-#include "bench/bench_child_process.h"
+#include "bench/bench_host_export.h"
 #include "rt/tessom_math.h"
 #include "rt/tessom_object_types.h"
 #include "standin/maya/host/maya_host.h"
@@ -34,7 +34,6 @@
 
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -262,11 +261,11 @@ CharacterRun ExportCharacter(bool Compressed, const std::string &Output)
     for (int Bone = 0; !Compressed && Bone < CharacterBones; ++Bone)
         if (!RunMel("TessomSetValue \"Compress animation data\" 0 boneanim j" + std::to_string(Bone)))
             return Run;
-    Run.SceneMegabytes = PeakResidentMegabytes();
-    auto Start = std::chrono::steady_clock::now();
-    Run.Exported = (bool)RunMel("TessomExport \"" + Output + "\"");
-    Run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    Run.PeakMegabytes = PeakResidentMegabytes();
+    HostExportTiming Timing = TimeHostExport(Output);
+    Run.Exported = Timing.Exported;
+    Run.Seconds = Timing.Seconds;
+    Run.SceneMegabytes = Timing.SceneMegabytes;
+    Run.PeakMegabytes = Timing.PeakMegabytes;
     if (Run.Exported)
         MeasureFile(Output, Run);
 #else

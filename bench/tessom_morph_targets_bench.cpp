@@ -12,15 +12,13 @@
 // ("curves": 0 when their samples did not fit in memory) and the file's
 // size ("file_MB").
 
-#include "bench/bench_child_process.h"
-#include "standin/maya/host/maya_host.h"
+#include "bench/bench_host_export.h"
 #include "tests/support/scratch_directory.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -214,11 +212,11 @@ MorphRun ExportGrid(const std::string &Scene, int Frames, bool Curves, const std
                 "curves\" " +
                 (Curves ? "1" : "0") + " mesh gridShape; TessomSetValue \"Bones per vertex\" 2 mesh gridShape"))
         return Run;
-    Run.SceneMegabytes = PeakResidentMegabytes();
-    auto Start = std::chrono::steady_clock::now();
-    Run.Exported = (bool)RunMel("TessomExport \"" + Output + "\"");
-    Run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    Run.PeakMegabytes = PeakResidentMegabytes();
+    HostExportTiming Timing = TimeHostExport(Output);
+    Run.Exported = Timing.Exported;
+    Run.Seconds = Timing.Seconds;
+    Run.SceneMegabytes = Timing.SceneMegabytes;
+    Run.PeakMegabytes = Timing.PeakMegabytes;
     Run.FramesKept = Seen.Kept >= 0 ? Seen.Kept : Frames;
     struct stat Written = {};
     if (stat(Output.c_str(), &Written) == 0)
