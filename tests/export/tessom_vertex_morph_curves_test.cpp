@@ -9,11 +9,13 @@
 #include "rt/tessom_object_types.h"
 #include "rt/tessom_vertex_data.h"
 #include "tests/export/fake_scene_export.h"
+#include "tests/support/allocation_faults.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/track_curve_values.h"
 #include "tests/support/vertex_positions.h"
 
 #include <climits>
+#include <memory>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -223,5 +225,48 @@ TEST_F(MorphCurveTest, VertexBlindDataFollowsTheAppendRule)
                                                    Set.VertexAnnotationIndices + Set.VertexAnnotationIndexCount));
         EXPECT_EQ(Each.Map, Set.IndicesMapFromVertexToAnnotation);
     }
+}
+// Every allocation of the stages of an export with frames, curves and
+// vertex blind data failed in turn: nothing leaks or breaks, and where the
+// curves' samples cannot be had a warning says the mesh gets no curves
+// (the user asked for them).
+TEST_F(MorphCurveTest, AFailedAllocationInTheStagesLeaksNothingAndMissingSamplesAreSaid)
+{
+    Scene.AnimationFrames = 3;
+    Scene.Models = 1;
+    Scene.Bones = {FakeBone()};
+    FakeMesh Quad = RisingQuad();
+    Quad.Bone = 0;
+    Quad.Geometry.VertexAnnotations = {1, 2, 1, INT_MIN};
+    Scene.MeshShapes = {Quad};
+    Scene.Meshes = 1;
+    int SamplesMissing = 0, Runs = 0;
+    for (bool Failed = true; Failed; ++Runs)
+    {
+        // The stages begin by moving the scene to its first frame.
+        std::unique_ptr<AllocationFaults> Faults;
+        Scene.OnFirstFrame = [&] {
+            if (!Faults)
+            {
+                Faults.reset(new AllocationFaults());
+                Faults->FailOnly(Runs);
+            }
+        };
+        LogCapture Quiet;
+        ExportParse(
+            [&](ParsedScene *Parse) {
+                ToolEntryIterator Meshes;
+                for (GraphMeshEntries(&Meshes, Parse->NodeGraph); CurrentMeshEntry(&Meshes); NextEntry(&Meshes))
+                    for (uint32 Setting : {ExtractFrames, MorphCurves, IncludeVertexAnnotation, IndexedVertexAnnotation})
+                        SetSettingInteger(CurrentMeshEntry(&Meshes)->SettingsItem, Setting, 1);
+            },
+            [&](ParsedScene *) {
+                Failed = Faults->Failed();
+                Faults.reset();
+            });
+        SamplesMissing += Quiet.CountContaining(LogWarning, "the mesh gets no vertex morph curves");
+    }
+    EXPECT_GT(Runs, 10);
+    EXPECT_GT(SamplesMissing, 0);
 }
 } // namespace
