@@ -6,6 +6,7 @@
 #include "export/maya/tessom_maya_export.h"
 #include "export/maya/tessom_maya_export_context.h"
 #include "export/maya/tessom_maya_exporter_data.h"
+#include "export/maya/tessom_maya_version.h"
 #include "export/tessom_scene_parser.h"
 #include "export/tessom_scene_settings.h"
 #include "export/tessom_settings_definitions.h"
@@ -38,6 +39,13 @@ namespace
 {
 
 const char VersionText[] = "Tessom 2.5.0.5";
+
+// Runs the before-script of the scene's first script node of type 6 (the
+// one that sets the scene's playback range), which the Maya 4.0 build runs
+// before TessomExport exports.
+const char ScriptNodeStep[] =
+    "string $sn[] = `ls -type script`;string $scriptNode;for ($scriptNode in $sn) {if (6 == `getAttr "
+    "($scriptNode+\".scriptType\")`) {scriptNode -executeBefore $scriptNode;break;}}";
 
 // Runs a command's work between a leak mark and the leak report, so that
 // blocks it leaves behind are logged; in batch use the log goes to standard
@@ -301,8 +309,14 @@ MStatus ExportScene(const MSyntax &Syntax, const MArgList &Arguments)
     if (File.length() == 0)
     {
         MGlobal::displayError("Parameter needs to be a valid filename");
+        return Status;
     }
-    else if (!ExportMayaScene(File.asChar(), ShowInterface, SelectionOnly))
+    if (IsMaya4_0Build())
+    {
+        // What the script does is its own affair: its status is not looked at.
+        MGlobal::executeCommand(ScriptNodeStep, false, false);
+    }
+    if (!ExportMayaScene(File.asChar(), ShowInterface, SelectionOnly))
     {
         ReportCommandError(Status, "Unable to export scene");
     }
