@@ -12,6 +12,7 @@
 
 #include <maya/MFnMesh.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -221,6 +222,74 @@ TEST_F(MorphTargetExportTest, IndexedPositionCurvesAreSharedByTheCopiesOfAPoint)
             for (int32 Other = 0; Other < 24; ++Other)
                 EXPECT_EQ(Inputs[(size_t)Vertex] == Inputs[(size_t)Other], Indices[Vertex] == Indices[Other])
                     << Vertex << " and " << Other;
+        }
+    }
+}
+// The vertex blind data of a cube saved by Maya 2018 (weightClass 4 on
+// point 3) reaches every result vertex made from that point: plain, each
+// vertex a record (empty for none); indexed, one record and index -1 for
+// the others; sparse, a record and index per copy.
+TEST_F(MorphTargetExportTest, VertexBlindDataReachesEveryCopyOfItsPoint)
+{
+    struct Case
+    {
+        const char *Settings;
+        int32 Map;
+        bool Indexed, Sparse;
+    } Cases[] = {
+        {"", 0, false, false},
+        {"TessomSetValue \"Use indexed vertex annotation\" 1 mesh cubeShape;", 1, true, false},
+        {"TessomSetValue \"Use indexed vertex annotation\" 1 mesh cubeShape;"
+         "TessomSetValue \"Use sparsely indexed vertex annotation\" 1 mesh cubeShape;",
+         0, true, true},
+    };
+    for (const Case &Each : Cases)
+    {
+        SCOPED_TRACE(Each.Settings);
+        Mel(std::string("file -o -f \"") + MAYA_TEST_SCENES + "/polygons_2018.ma\"");
+        MPoint Tagged;
+        MFnMesh(PathNamed("cubeShape")).getPoint(3, Tagged, MSpace::kWorld);
+        std::string Output = TemporaryFile("out.ts2");
+        Mel(std::string("TessomSetValue \"Include vertex annotation\" 1 mesh cubeShape;") + Each.Settings +
+            "TessomExport -s false \"" + Output + "\"");
+        ASSERT_TRUE(LoadExportedFile(Output, &Exported)) << Exported.File.Error;
+        const mesh *Cube = nullptr;
+        for (int32 Index = 0; Index < Exported.Info->MeshCount; ++Index)
+            if (std::string(Exported.Info->Meshes[Index]->Name) == "cubeShape")
+                Cube = Exported.Info->Meshes[Index];
+        ASSERT_TRUE(Cube && Cube->PrimaryVertexData);
+        const vertex_data *Vertices = Cube->PrimaryVertexData;
+        ASSERT_EQ(1, Vertices->VertexAnnotationSetCount);
+        const vertex_annotation_set &Set = Vertices->VertexAnnotationSets[0];
+        EXPECT_EQ(Each.Map, Set.IndicesMapFromVertexToAnnotation);
+        std::vector<int32> Copies;
+        for (int32 Vertex = 0; Vertex < Vertices->VertexCount; ++Vertex)
+            if (Near(VertexPosition(Vertices, Vertex), {(real32)Tagged.x, (real32)Tagged.y, (real32)Tagged.z}, 1e-5))
+                Copies.push_back(Vertex);
+        ASSERT_GE(Copies.size(), 2u);
+        const int32 *Records = (const int32 *)Set.VertexAnnotations;
+        const int32 *Indices = Set.VertexAnnotationIndices;
+        auto IsCopy = [&](int32 Vertex) { return std::find(Copies.begin(), Copies.end(), Vertex) != Copies.end(); };
+        if (!Each.Indexed)
+        {
+            ASSERT_EQ(Vertices->VertexCount, Set.VertexAnnotationCount);
+            for (int32 Vertex = 0; Vertex < Vertices->VertexCount; ++Vertex)
+                EXPECT_EQ(IsCopy(Vertex) ? 4 : 0, Records[Vertex]) << Vertex;
+        }
+        else if (!Each.Sparse)
+        {
+            ASSERT_EQ(1, Set.VertexAnnotationCount);
+            EXPECT_EQ(4, Records[0]);
+            ASSERT_EQ(Vertices->VertexCount, Set.VertexAnnotationIndexCount);
+            for (int32 Vertex = 0; Vertex < Vertices->VertexCount; ++Vertex)
+                EXPECT_EQ(IsCopy(Vertex) ? 0 : -1, Indices[Vertex]) << Vertex;
+        }
+        else
+        {
+            ASSERT_EQ((int32)Copies.size(), Set.VertexAnnotationCount);
+            EXPECT_EQ(Copies, std::vector<int32>(Indices, Indices + Set.VertexAnnotationIndexCount));
+            for (int32 Record = 0; Record < Set.VertexAnnotationCount; ++Record)
+                EXPECT_EQ(4, Records[Record]);
         }
     }
 }
