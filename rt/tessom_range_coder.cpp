@@ -313,20 +313,6 @@ void AdjustRangeModelCount(RangeModel *Model, uint32 Symbol, int16 Delta)
     }
 }
 
-real32 EstimateRangeSymbolCost(const RangeModel *Model, uint32 Symbol, uint32 Alphabet)
-{
-    uint32 Slot = Model->SymbolToSlot[Symbol];
-    if (Slot != 0 && Model->Count[Slot] != 0)
-    {
-        return (real32)Model->Total / (real32)Model->Count[Slot];
-    }
-    if (Model->Count[0] == 0)
-    {
-        return INFINITY;
-    }
-    return (real32)Model->Total / (real32)Model->Count[0] * (real32)Alphabet;
-}
-
 uint32 GetRangeModelUniqueCount(RangeModel *Model)
 {
     RaiseRangeUniqueHighWater(Model);

@@ -8,6 +8,8 @@
 
 #include "rt/tessom_types.h"
 
+#include <cmath>
+
 enum
 {
     // What the symbol coders answer for a symbol seen for the first time; the
@@ -87,7 +89,20 @@ void AdjustRangeModelCount(RangeModel *Model, uint32 Symbol, int16 Delta);
 
 // Inverse probability of Symbol: Total / Count, or Total / escape x Alphabet
 // for a symbol without a count (infinite once the escape has vanished).
-real32 EstimateRangeSymbolCost(const RangeModel *Model, uint32 Symbol, uint32 Alphabet);
+// Inline: the parsers weigh many candidate matches per byte with it.
+inline real32 EstimateRangeSymbolCost(const RangeModel *Model, uint32 Symbol, uint32 Alphabet)
+{
+    uint32 Slot = Model->SymbolToSlot[Symbol];
+    if (Slot != 0 && Model->Count[Slot] != 0)
+    {
+        return (real32)Model->Total / (real32)Model->Count[Slot];
+    }
+    if (Model->Count[0] == 0)
+    {
+        return INFINITY;
+    }
+    return (real32)Model->Total / (real32)Model->Count[0] * (real32)Alphabet;
+}
 
 // The largest number of distinct symbols held so far (raised to the current).
 uint32 GetRangeModelUniqueCount(RangeModel *Model);

@@ -117,10 +117,68 @@ static real64 Tavik0MatchSum(const Tavik0Compressor *State, uint32 Context, uint
            Tavik0DistanceCost(State, D);
 }
 
-static real64 Tavik0MatchCost(void *Context, uint32 Code, uint32 Length, uint32 D)
+// The lowest cost a symbol (other than 0 when ExceptSymbol0) can have in
+// Model: a symbol with a slot holds at most the counts of the slots that are
+// neither the escape's nor, when excepted, symbol 0's.
+static real64 LowestTavik0SymbolCost(const ArithModel *Model, uint32 Alphabet, bool ExceptSymbol0)
 {
-    const Tavik0Compressor *State = (const Tavik0Compressor *)Context;
-    return Tavik0MatchSum(State, State->Context, Code, D) / Length;
+    real64 NewSymbol = -1.0 / (real64)Alphabet;
+    if (Model->UniqueCount == 0)
+    {
+        return NewSymbol;
+    }
+    const uint16 *Count = ArithModelCounts(Model);
+    uint32 Most = Model->Total - Count[0];
+    if (ExceptSymbol0 && Model->SymbolToSlot[0] != 0)
+    {
+        Most -= Count[Model->SymbolToSlot[0]];
+    }
+    real64 Seen = -((real64)Most + 1) / ((real64)Model->Total + 1);
+    return Seen < NewSymbol ? Seen : NewSymbol;
+}
+
+// Tavik-0's measure of a candidate match: its summed symbol costs divided by
+// its length. Every cost is at least the lowest sum any match can have here
+// divided by its length, which rises with the length: beyond the length
+// where that bound passes the best so far, no match can win, and a confident
+// literal leaves no length at all.
+struct Tavik0MatchCosts
+{
+    const Tavik0Compressor *State;
+    real64 LowestSum;
+
+    uint32 UsefulLength(real64 BestCost) const
+    {
+        uint32 Low = 2, High = MatchMaxLength;
+        if (!(LowestSum / Low <= BestCost))
+        {
+            return 0;
+        }
+        if (LowestSum / High <= BestCost)
+        {
+            return High;
+        }
+        while (High - Low > 1) // LowestSum / Low is at most BestCost, LowestSum / High above it
+        {
+            uint32 Middle = (Low + High) / 2;
+            *(LowestSum / Middle <= BestCost ? &Low : &High) = Middle;
+        }
+        return Low;
+    }
+
+    bool CostWithin(uint32 Code, uint32 Length, uint32 D, real64, real64 *Cost) const
+    {
+        *Cost = Tavik0MatchSum(State, State->Context, Code, D) / Length;
+        return true;
+    }
+};
+
+static Tavik0MatchCosts MakeTavik0MatchCosts(const Tavik0Compressor *State)
+{
+    real64 Length = LowestTavik0SymbolCost(Tavik0LengthModel(State, State->Context), Tavik0LengthAlphabet, true);
+    real64 Distance = LowestTavik0SymbolCost(State->DistLowModel, State->DistLowAlphabet, false) +
+                      LowestTavik0SymbolCost(State->DistHighModel, State->DistHighAlphabet, false);
+    return {State, Length + Distance};
 }
 
 static real64 Tavik0ByteCost(const Tavik0Compressor *State, uint8 Byte)
@@ -160,8 +218,9 @@ static bool Tavik0PrefersLiteral(Tavik0Compressor *State, const uint8 *P, uint32
         return true;
     }
 
+    Tavik0MatchCosts Costs = MakeTavik0MatchCosts(State);
     const LzMatch *Ahead = LookAheadMatch(&State->Match, State->Position + 1, P + 1, N - 1,
-                                          Tavik0ByteCost(State, P[1]) + FlagCost, Tavik0MatchCost, State);
+                                          Tavik0ByteCost(State, P[1]) + FlagCost, &Costs);
     if (Ahead->Length <= 1)
     {
         return false;
@@ -201,7 +260,8 @@ static uint32 Tavik0EncodeStep(Tavik0Compressor *State, ArithEncoder *Encoder, c
     real64 FlagCost = Tavik0SymbolCost(Tavik0LengthModel(State, State->Context), 0, Tavik0LengthAlphabet);
     real64 LiteralCost = Tavik0ByteCost(State, P[0]) + FlagCost;
     LzMatch Match;
-    FindMatchAt(&State->Match, State->Position, P, N, LiteralCost, Tavik0MatchCost, State, &Match);
+    Tavik0MatchCosts Costs = MakeTavik0MatchCosts(State);
+    FindMatchAt(&State->Match, State->Position, P, N, LiteralCost, &Costs, &Match);
     InsertMatchPositions(&State->Match, P, N);
 
     if (Match.Length < 2 ||

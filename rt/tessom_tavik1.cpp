@@ -2,7 +2,9 @@
 
 #include "rt/tessom_memory.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 
 enum
 {
@@ -125,27 +127,83 @@ static void InitTavik1Compressor(Tavik1Compressor *State, uint16 *SymbolMap, uin
     UpdateTavik1Alphabets(State);
 }
 
-// Product of the inverse probabilities of the three distance parts of D.
-static real32 Tavik1DistanceCost(const Tavik1Compressor *State, real32 Cost, uint32 D)
+// Cost times the inverse probabilities of the low and high parts of D.
+static real32 Tavik1DistanceLowHighCost(const Tavik1Compressor *State, real32 Cost, uint32 D)
 {
     Cost *= EstimateRangeSymbolCost(State->DistLowModel, D & 3, State->DistLowAlphabet);
     Cost *= EstimateRangeSymbolCost(State->DistHighModel, D >> 10, State->DistHighAlphabet);
-    Cost *= EstimateRangeSymbolCost(Tavik1DistMidModel(State, D >> 10), (D >> 2) & 0xFF, State->DistMidAlphabet);
     return Cost;
+}
+
+static real32 Tavik1DistanceMidEstimate(const Tavik1Compressor *State, uint32 D)
+{
+    return EstimateRangeSymbolCost(Tavik1DistMidModel(State, D >> 10), (D >> 2) & 0xFF, State->DistMidAlphabet);
+}
+
+// Cost times the inverse probabilities of the three distance parts of D.
+static real32 Tavik1DistanceCost(const Tavik1Compressor *State, real32 Cost, uint32 D)
+{
+    return Tavik1DistanceLowHighCost(State, Cost, D) * Tavik1DistanceMidEstimate(State, D);
+}
+
+static real32 Tavik1LengthEstimate(const Tavik1Compressor *State, uint32 Code)
+{
+    return EstimateRangeSymbolCost(Tavik1LengthModel(State, State->Context), Code + 1, Tavik1LengthAlphabet);
 }
 
 static real32 Tavik1MatchProduct(const Tavik1Compressor *State, uint32 Code, uint32 D)
 {
-    real32 Length = EstimateRangeSymbolCost(Tavik1LengthModel(State, State->Context), Code + 1,
-                                            Tavik1LengthAlphabet);
-    return Tavik1DistanceCost(State, Length, D);
+    return Tavik1DistanceCost(State, Tavik1LengthEstimate(State, Code), D);
 }
 
-// Bits per byte of a candidate match.
-static real64 Tavik1MatchCost(void *Context, uint32 Code, uint32 Length, uint32 D)
+// Below Log2(X) for X >= 1 by far more than Log2's rounding: the exponent
+// plus the chord under log2 of the mantissa (at most 0.09 below the curve).
+// Infinity and values below 1 give no bound.
+static real64 Log2LowerBound(real32 X)
 {
-    return Log2(Tavik1MatchProduct((const Tavik1Compressor *)Context, Code, D)) / Length;
+    if (!(X >= 1.0f) || X == INFINITY)
+    {
+        return -INFINITY;
+    }
+    uint32 Bits;
+    memcpy(&Bits, &X, 4);
+    real64 Exponent = (real64)((Bits >> 23) - 127);
+    real64 Fraction = (real64)(Bits & 0x7FFFFF) * (1.0 / 8388608.0);
+    return Exponent + Fraction - 1.0 / 1073741824.0;
 }
+
+// Tavik-1's measure of a candidate match: its bits per byte. A longer match
+// can always cost less per byte, so every length is of use; most candidates
+// lose to the best so far by more than the bound on their logarithm shows,
+// and need no logarithm.
+struct Tavik1MatchCosts
+{
+    const Tavik1Compressor *State;
+
+    uint32 UsefulLength(real64) const
+    {
+        return MatchMaxLength;
+    }
+
+    // The product is formed as Tavik1MatchProduct forms it; as every
+    // estimate is at least 1, the part before the distance-mid estimate
+    // already bounds it from below.
+    bool CostWithin(uint32 Code, uint32 Length, uint32 D, real64 Limit, real64 *Cost) const
+    {
+        real32 Product = Tavik1DistanceLowHighCost(State, Tavik1LengthEstimate(State, Code), D);
+        if (Log2LowerBound(Product) / Length > Limit)
+        {
+            return false;
+        }
+        Product *= Tavik1DistanceMidEstimate(State, D);
+        if (Log2LowerBound(Product) / Length > Limit)
+        {
+            return false;
+        }
+        *Cost = Log2(Product) / Length;
+        return true;
+    }
+};
 
 static real32 Tavik1LiteralCost(const Tavik1Compressor *State, uint32 Position, real32 FlagCost)
 {
@@ -189,9 +247,9 @@ static bool Tavik1PrefersLiteral(Tavik1Compressor *State, const uint8 *P, uint32
         return true;
     }
 
+    Tavik1MatchCosts Costs = {State};
     const LzMatch *Ahead = LookAheadMatch(&State->Match, Position + 1, P + 1, N - 1,
-                                          Log2(Tavik1LiteralCost(State, Position + 1, FlagCost)), Tavik1MatchCost,
-                                          State);
+                                          Log2(Tavik1LiteralCost(State, Position + 1, FlagCost)), &Costs);
     if (Ahead->Length <= 1)
     {
         return false;
@@ -235,7 +293,8 @@ static uint32 Tavik1EncodeStep(Tavik1Compressor *State, RangeEncoder *Encoder, c
     real32 FlagCost = EstimateRangeSymbolCost(Tavik1LengthModel(State, State->Context), 0, Tavik1LengthAlphabet);
     real32 LiteralCost = Tavik1LiteralCost(State, State->Position, FlagCost);
     LzMatch Match;
-    FindMatchAt(&State->Match, State->Position, P, N, Log2(LiteralCost), Tavik1MatchCost, State, &Match);
+    Tavik1MatchCosts Costs = {State};
+    FindMatchAt(&State->Match, State->Position, P, N, Log2(LiteralCost), &Costs, &Match);
     InsertMatchPositions(&State->Match, P, N);
 
     if (Match.Length < 2 ||

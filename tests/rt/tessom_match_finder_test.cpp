@@ -1,5 +1,7 @@
 #include "rt/tessom_match_finder.h"
 
+#include "tests/support/tavik_corpus.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,8 +11,6 @@
 
 namespace
 {
-typedef std::vector<uint8> Bytes;
-
 struct WindowBlock
 {
     std::vector<uint32> Memory;
@@ -52,29 +52,35 @@ void ExpectChainsSound(const MatchWindow &Window, const Bytes &Content)
     static const uint32 Masks[3] = {0xFFFF, 0xFFFFFF, 0xFFFFFFFF};
     for (int Chain = 0; Chain < MatchChainCount; ++Chain)
     {
-        std::set<const MatchNode *> Reached;
+        std::set<uint32> Reached;
         for (uint32 Slot = 0; Slot < Window.HeadSizes[Chain]; ++Slot)
         {
-            const MatchNode *Newer = nullptr;
+            uint32 Newer = 0;
             uint32 Steps = 0;
-            for (const MatchNode *Node = Window.Heads[Chain][Slot]; Node; Newer = Node, Node = Node->Next[Chain])
+            for (uint32 Link = Window.Heads[Chain][Slot]; Link; Newer = Link, Link = Window.Next[Chain][Link - 1])
             {
                 ASSERT_LE(++Steps, Window.Window) << "cycle in chain " << Chain;
-                ASSERT_NE(Node->Position, nullptr) << "free node in chain " << Chain;
-                ASSERT_EQ(Node->Prev[Chain], Newer) << "chain " << Chain;
-                ASSERT_EQ(FoldHash(KeyAt(Content, Node->Position) & Masks[Chain], Window.HeadSizes[Chain]), Slot);
-                Reached.insert(Node);
+                ASSERT_NE(Window.Runs[Link - 1], 0u) << "free node in chain " << Chain;
+                ASSERT_EQ(Window.Prev[Chain][Link - 1], Newer) << "chain " << Chain;
+                const uint8 *Position = MatchNodePosition(&Window, Link - 1);
+                ASSERT_EQ(FoldHash(KeyAt(Content, Position) & Masks[Chain], Window.HeadSizes[Chain]), Slot);
+                Reached.insert(Link - 1);
             }
         }
         for (uint32 Index = 0; Index < Window.Window; ++Index)
         {
-            const MatchNode &Node = Window.Nodes[Index];
-            if (Node.Next[Chain] || Node.Prev[Chain])
+            if (Window.Next[Chain][Index] || Window.Prev[Chain][Index])
             {
-                ASSERT_TRUE(Reached.count(&Node)) << "stale link at node " << Index << " chain " << Chain;
+                ASSERT_TRUE(Reached.count(Index)) << "stale link at node " << Index << " chain " << Chain;
             }
         }
     }
+}
+
+// The position node Index holds, null for a free node.
+const uint8 *HeldPosition(const MatchWindow &Window, uint32 Index)
+{
+    return Window.Runs[Index] ? MatchNodePosition(&Window, Index) : nullptr;
 }
 
 TEST(MatchFinder, HeadSizesFoldHashRunsAndLengthCodes)
@@ -89,7 +95,23 @@ TEST(MatchFinder, HeadSizesFoldHashRunsAndLengthCodes)
 
     EXPECT_EQ(FoldHash(100, 7), 4u); // 100 -> 14 + 2 = 16 -> 2 + 2
     EXPECT_EQ(FoldHash(6, 7), 6u);
-    EXPECT_LT(FoldHash(0xFFFFFFFF, 65494), 65494u);
+    EXPECT_EQ(FoldHash(12, 7), 6u); // 1 + 5: a multiple of Size - 1 folds to Size - 1, not 0
+    // The fold itself, repeated, against the one division the finder makes.
+    std::mt19937 Rng(3);
+    for (uint32 Size : {7u, 16376u, 32738u, 65494u, 65493u})
+    {
+        for (int Index = 0; Index < 20000; ++Index)
+        {
+            uint32 Key = (uint32)Rng();
+            Key = Index % 4 == 0 ? Key % 4096 * (Size - 1) : Index % 4 == 1 ? Key % (4 * Size) : Key;
+            uint32 Folded = Key;
+            while (Folded >= Size)
+            {
+                Folded = Folded / Size + Folded % Size;
+            }
+            ASSERT_EQ(FoldHash(Key, Size), Folded) << Key << " in " << Size;
+        }
+    }
 
     const uint8 Run[] = {'a', 'a', 'a', 'b', 'b'};
     EXPECT_EQ(CountByteRun(Run, 0), 0u);
@@ -124,27 +146,27 @@ TEST(MatchFinder, RunNodeSkipsPositionsAndMovesThroughTheRun)
     const uint32 Ring = 16;
     WindowBlock Block(Ring, Content);
     InsertAll(&Block.Window, Content, Ring);
-    const MatchNode *Nodes = Block.Window.Nodes;
-    EXPECT_EQ(Nodes[0].Position, Content.data());
-    EXPECT_EQ(Nodes[0].Run, 9u);
+    const MatchWindow &Window = Block.Window;
+    EXPECT_EQ(HeldPosition(Window, 0), Content.data());
+    EXPECT_EQ(MatchNodeRun(&Window, 0), 9u);
     for (int Index = 1; Index <= 6; ++Index)
     {
-        EXPECT_EQ(Nodes[Index].Position, nullptr) << Index;
+        EXPECT_EQ(HeldPosition(Window, Index), nullptr) << Index;
     }
-    EXPECT_EQ(Nodes[7].Position, Content.data() + 7);
+    EXPECT_EQ(HeldPosition(Window, 7), Content.data() + 7);
 
     for (uint32 Eviction = 1; Eviction <= 5; ++Eviction)
     {
         InsertMatchPositions(&Block.Window, Content.data() + Ring + Eviction - 1,
                              (uint32)Content.size() - Ring - Eviction + 1);
-        EXPECT_EQ(Nodes[Eviction].Position, Content.data() + Eviction) << Eviction;
-        EXPECT_EQ(Nodes[Eviction].Run, 9 - Eviction);
+        EXPECT_EQ(HeldPosition(Window, Eviction), Content.data() + Eviction) << Eviction;
+        EXPECT_EQ(MatchNodeRun(&Window, Eviction), 9 - Eviction);
         ExpectChainsSound(Block.Window, Content);
     }
     InsertMatchPositions(&Block.Window, Content.data() + Ring + 5, (uint32)Content.size() - Ring - 5);
-    EXPECT_EQ(Nodes[6].Position, Content.data() + 6) << "Run 4 still moves";
+    EXPECT_EQ(HeldPosition(Window, 6), Content.data() + 6) << "Run 4 still moves";
     InsertMatchPositions(&Block.Window, Content.data() + Ring + 6, (uint32)Content.size() - Ring - 6);
-    EXPECT_EQ(Nodes[7].Position, Content.data() + 7) << "Run 3 leaves: node 7 keeps its own position";
+    EXPECT_EQ(HeldPosition(Window, 7), Content.data() + 7) << "Run 3 leaves: node 7 keeps its own position";
     ExpectChainsSound(Block.Window, Content);
 }
 
@@ -188,10 +210,19 @@ TEST(MatchFinder, ChainsStaySoundThroughEvictionsAndRuns)
     }
 }
 
-real64 PreferLong(void *, uint32, uint32 Length, uint32 Distance1)
+// Prefers the longest match, then the nearest.
+struct PreferLong
 {
-    return -(real64)Length + Distance1 * 1e-6;
-}
+    uint32 UsefulLength(real64) const
+    {
+        return MatchMaxLength;
+    }
+    bool CostWithin(uint32, uint32 Length, uint32 Distance1, real64, real64 *Cost) const
+    {
+        *Cost = -(real64)Length + Distance1 * 1e-6;
+        return true;
+    }
+};
 
 TEST(MatchFinder, FindsTheRepeatAndNeverReachesPastTheContent)
 {
@@ -200,7 +231,8 @@ TEST(MatchFinder, FindsTheRepeatAndNeverReachesPastTheContent)
     WindowBlock Block(1024, Content);
     InsertAll(&Block.Window, Content, 3);
     LzMatch Match;
-    FindBestMatch(&Block.Window, Content.data() + 3, 6, 0.0, PreferLong, nullptr, &Match);
+    PreferLong Costs;
+    FindBestMatch(&Block.Window, Content.data() + 3, 6, 0.0, &Costs, &Match);
     EXPECT_EQ(Match.Length, 6u);
     EXPECT_EQ(Match.Source, Content.data());
     EXPECT_EQ(Match.Code, 4u);
@@ -208,8 +240,30 @@ TEST(MatchFinder, FindsTheRepeatAndNeverReachesPastTheContent)
     Bytes Run(20, 'z');
     WindowBlock RunBlock(1024, Run);
     InsertAll(&RunBlock.Window, Run, 1);
-    FindBestMatch(&RunBlock.Window, Run.data() + 1, 19, 0.0, PreferLong, nullptr, &Match);
+    FindBestMatch(&RunBlock.Window, Run.data() + 1, 19, 0.0, &Costs, &Match);
     EXPECT_EQ(Match.Length, 19u);
     EXPECT_EQ(Match.Source, Run.data()) << "distance 1 inside a run";
+}
+// Floats of which every other one is 1.0f put one 4-byte key at every eighth
+// position, and each search finds only short matches: without the step
+// limit every walk of that key's chain would cross the whole window, and the
+// work per position would grow with the input (to some 630 nodes at 80 KB).
+// A run of one byte cannot show the limit: its positions take no nodes.
+TEST(MatchFinder, ChainWalksStopAtTheStepLimit)
+{
+    const uint32 Size = 80000;
+    Bytes Content = MakeCommonKeyFloats(Size, 99);
+    WindowBlock Block(262143, Content);
+    MatchWindow *Window = &Block.Window;
+    Window->RunLength = CountByteRun(Content.data(), Size);
+    PreferLong Costs;
+    for (uint32 Position = 0; Position < Size; ++Position)
+    {
+        LzMatch Match;
+        FindBestMatch(Window, Content.data() + Position, Size - Position, 0.0, &Costs, &Match);
+        InsertMatchPositions(Window, Content.data() + Position, Size - Position);
+    }
+    // Each position walks three chains to search and two to unlink at most.
+    EXPECT_LE(Window->ChainSteps, (uint64)Size * 5 * MatchChainStepLimit);
 }
 } // namespace

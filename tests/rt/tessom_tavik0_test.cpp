@@ -69,4 +69,26 @@ TEST(Tavik0, PlansItsStateFromTheWindow)
                   GetArithModelSizeTwoRanges(65534, 65535));
     EXPECT_EQ(GetTavik0SymbolMapSize(), GetRangeModelMapSize(65535));
 }
+
+// Every stream of the corpus keeps the bytes it had when the parser, match
+// finder and coders were first written: faster code must do the same work.
+TEST(Tavik0, CorpusStreamsKeepTheirRecordedBytes)
+{
+    ExpectRecordedTavikStreams(TavikKind0, {
+        {"file main", 20448, 0x71F178AB},
+        {"file vertices", 27204, 0x88DC81FA},
+        {"file indices", 4740, 0x85B63B6D},
+        {"file textures", 10264, 0x38EE9890},
+        {"vertex floats", 33644, 0x598A9302},
+        {"text", 30392, 0x33136F5F},
+        {"runs", 20400, 0x2481A650},
+        {"random", 48196, 0x69BE52E9},
+        {"period 3", 9544, 0xFB51F266},
+        {"common-key floats", 34424, 0x356B4AD1},
+        {"length-code boundaries", 10520, 0xE1491296},
+        {"repeats cut by the end", 5444, 0x7EE1146D},
+        {"one byte beyond the window", 40, 0x9AF430CB},
+        {"a mix beyond the window", 157444, 0xD2FE8E8F},
+    });
+}
 } // namespace

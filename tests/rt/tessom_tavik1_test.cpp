@@ -103,4 +103,26 @@ TEST(Tavik1, ContentBeyondTheBlocksCountIsRefused)
     Tavik1ReleaseOutput(Coder);
     TessomDeallocate(Block);
 }
+
+// Every stream of the corpus keeps the bytes it had when the parser, match
+// finder and coders were first written: faster code must do the same work.
+TEST(Tavik1, CorpusStreamsKeepTheirRecordedBytes)
+{
+    ExpectRecordedTavikStreams(TavikKind1, {
+        {"file main", 13481, 0x1977E39F},
+        {"file vertices", 8401, 0x3E3C5146},
+        {"file indices", 3336, 0x9484584D},
+        {"file textures", 8214, 0x91E9C646},
+        {"vertex floats", 10900, 0x756994E5},
+        {"text", 13495, 0x35E471D7},
+        {"runs", 608, 0x6305F53F},
+        {"random", 48901, 0xD4921163},
+        {"period 3", 42, 0x93BDCC31},
+        {"common-key floats", 30769, 0xD531F542},
+        {"length-code boundaries", 7868, 0x5257B6E8},
+        {"repeats cut by the end", 3799, 0x9E056E3B},
+        {"one byte beyond the window", 50, 0x09AB10A1},
+        {"a mix beyond the window", 53456, 0xF0E961D4},
+    });
+}
 } // namespace

@@ -4,10 +4,13 @@
 #include "rt/tessom_memory.h"
 #include "tests/support/tavik0_decoder.h"
 #include "tests/support/tavik1_decoder.h"
+#include "tests/support/tavik_corpus.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -90,4 +93,31 @@ std::vector<DecodedToken> TavikTokensOf(TavikKind Kind, const Bytes &Content)
 Bytes TextBytes(const std::string &Text)
 {
     return Bytes(Text.begin(), Text.end());
+}
+
+void ExpectRecordedTavikStreams(TavikKind Kind, const std::vector<RecordedTavikStream> &Recorded)
+{
+    std::vector<TavikCorpusCase> Cases = MakeTavikStreamCorpus();
+    ASSERT_EQ(Cases.size(), Recorded.size());
+    for (size_t Index = 0; Index < Cases.size(); ++Index)
+    {
+        const TavikCorpusCase &Case = Cases[Index];
+        Bytes Block = CompressTavik(Kind, Case.Contents);
+        uint32 Crc = (uint32)crc32(0, Block.data(), (uInt)Block.size());
+        char Record[128];
+        snprintf(Record, sizeof Record, "{\"%s\", %u, 0x%08X},", Case.Name.c_str(), (uint32)Block.size(), Crc);
+        EXPECT_EQ(Case.Name, Recorded[Index].Name);
+        EXPECT_TRUE(Block.size() == Recorded[Index].Size && Crc == Recorded[Index].Crc)
+            << "the stream changed; it now needs " << Record;
+
+        std::vector<uint32> Sizes;
+        for (const Bytes &Content : Case.Contents)
+        {
+            Sizes.push_back((uint32)Content.size());
+        }
+        std::vector<Bytes> Decoded;
+        std::string Error;
+        EXPECT_TRUE(DecodeTavik(Kind, Block, Sizes, &Decoded, &Error)) << Case.Name << ": " << Error;
+        EXPECT_TRUE(Decoded == Case.Contents) << Case.Name << " does not decode to its contents";
+    }
 }

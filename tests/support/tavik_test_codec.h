@@ -36,4 +36,18 @@ std::vector<DecodedToken> TavikTokensOf(TavikKind Kind, const Bytes &Content);
 
 Bytes TextBytes(const std::string &Text);
 
+// The size and CRC-32 of the stored block a compressor wrote for a case.
+struct RecordedTavikStream
+{
+    const char *Name;
+    uint32 Size;
+    uint32 Crc;
+};
+
+// Compresses every case of the corpus with the compressor of Kind, expects
+// each block to match its record (in the order of MakeTavikStreamCorpus) and to decode to its
+// contents; a mismatch prints the record the block would need.
+void ExpectRecordedTavikStreams(TavikKind Kind, const std::vector<RecordedTavikStream> &Recorded);
+
+
 #endif

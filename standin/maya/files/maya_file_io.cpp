@@ -12,12 +12,51 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <vector>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 // Scene files larger than this are refused rather than read into memory.
 const long MaximumSceneFileSize = 256L * 1024 * 1024;
+
+// The path from the file system's root, as Maya names its scene: relative
+// paths are taken from the current directory, and "." and ".." parts are
+// resolved in the text (links are not followed).
+std::string AbsolutePath(const std::string &Path)
+{
+    std::string Full = Path;
+    if (Path.empty() || Path[0] != '/')
+    {
+        char Directory[4096];
+        if (!getcwd(Directory, sizeof Directory))
+            return Path;
+        Full = std::string(Directory) + "/" + Path;
+    }
+    std::vector<std::string> Parts;
+    size_t Start = 1;
+    while (Start <= Full.size())
+    {
+        size_t End = Full.find('/', Start);
+        if (End == std::string::npos)
+            End = Full.size();
+        std::string Part = Full.substr(Start, End - Start);
+        if (Part == "..")
+        {
+            if (!Parts.empty())
+                Parts.pop_back();
+        }
+        else if (!Part.empty() && Part != ".")
+            Parts.push_back(Part);
+        Start = End + 1;
+    }
+    std::string Result;
+    for (const std::string &Part : Parts)
+        Result += "/" + Part;
+    return Result.empty() ? "/" : Result;
+}
 
 bool IsMayaAscii(const char *Type)
 {
@@ -28,31 +67,6 @@ bool HasExtension(const std::string &Path, const char *Extension)
 {
     size_t Length = std::strlen(Extension);
     return Path.size() >= Length && Path.compare(Path.size() - Length, Length, Extension) == 0;
-}
-
-MStatus ReadWholeFile(const std::string &Path, std::string &Text)
-{
-    std::FILE *File = std::fopen(Path.c_str(), "rb");
-    if (!File)
-        return Fail("Unable to open " + Path + ": " + std::strerror(errno));
-    std::string Buffer;
-    char Chunk[65536];
-    size_t Read;
-    while ((Read = std::fread(Chunk, 1, sizeof Chunk, File)) > 0)
-    {
-        if ((long)(Buffer.size() + Read) > MaximumSceneFileSize)
-        {
-            std::fclose(File);
-            return Fail(Path + " is larger than " + std::to_string(MaximumSceneFileSize) + " bytes");
-        }
-        Buffer.append(Chunk, Read);
-    }
-    bool Failed = std::ferror(File) != 0;
-    std::fclose(File);
-    if (Failed)
-        return Fail("Unable to read " + Path);
-    Text.swap(Buffer);
-    return MS::kSuccess;
 }
 
 // Writes beside the file and renames, so a failed write leaves an existing
@@ -138,6 +152,52 @@ std::unordered_set<const MayaNode *> SelectedNodes()
 }
 }  // namespace
 
+MStatus ReadSceneFileText(const std::string &Path, std::string &Text)
+{
+    // Opened without blocking (a FIFO would wait for a writer) and checked
+    // to be a regular file before anything is read.
+    int Descriptor = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (Descriptor < 0)
+        return Fail("Unable to open " + Path + ": " + std::strerror(errno));
+    struct stat Info;
+    if (fstat(Descriptor, &Info) != 0 || !S_ISREG(Info.st_mode))
+    {
+        close(Descriptor);
+        return Fail("Unable to open " + Path + ": it is not a regular file");
+    }
+    if (Info.st_size > MaximumSceneFileSize)
+    {
+        close(Descriptor);
+        return Fail(Path + " is larger than " + std::to_string(MaximumSceneFileSize) + " bytes");
+    }
+    std::string Buffer;
+    Buffer.reserve((size_t)Info.st_size);
+    char Chunk[65536];
+    for (;;)
+    {
+        ssize_t Read = read(Descriptor, Chunk, sizeof Chunk);
+        if (Read < 0 && errno == EINTR)
+            continue;
+        if (Read < 0)
+        {
+            int Error = errno;
+            close(Descriptor);
+            return Fail("Unable to read " + Path + ": " + std::strerror(Error));
+        }
+        if (Read == 0)
+            break;
+        if ((long)(Buffer.size() + Read) > MaximumSceneFileSize)
+        {
+            close(Descriptor);
+            return Fail(Path + " is larger than " + std::to_string(MaximumSceneFileSize) + " bytes");
+        }
+        Buffer.append(Chunk, (size_t)Read);
+    }
+    close(Descriptor);
+    Text.swap(Buffer);
+    return MS::kSuccess;
+}
+
 // ---- MFileIO -----------------------------------------------------------
 
 MStatus MFileIO::newFile(bool)
@@ -148,7 +208,7 @@ MStatus MFileIO::newFile(bool)
 
 MStatus MFileIO::open(const MString &FileName, const char *Type, bool)
 {
-    std::string Path = FileName.text();
+    std::string Path = AbsolutePath(FileName.text());
     if (!IsMayaAscii(Type))
     {
         MStatus Status = RunTranslator(Type, Path, MPxFileTranslator::kOpenAccessMode);
@@ -159,7 +219,7 @@ MStatus MFileIO::open(const MString &FileName, const char *Type, bool)
     if (HasExtension(Path, ".mb"))
         return Fail("binary scene files (.mb) are not supported: " + Path);
     std::string Text, Error;
-    if (!ReadWholeFile(Path, Text))
+    if (!ReadSceneFileText(Path, Text))
         return MS::kFailure;
     if (!ReadMayaAscii(Text, Path, Error))
         return Fail(Error);
@@ -175,10 +235,11 @@ MStatus MFileIO::save(bool)
 
 MStatus MFileIO::saveAs(const MString &FileName, const char *Type, bool)
 {
-    MStatus Status = IsMayaAscii(Type) ? WriteScene(FileName.text(), nullptr)
-                                       : RunTranslator(Type, FileName.text(), MPxFileTranslator::kSaveAccessMode);
+    std::string Path = AbsolutePath(FileName.text());
+    MStatus Status = IsMayaAscii(Type) ? WriteScene(Path, nullptr)
+                                       : RunTranslator(Type, Path, MPxFileTranslator::kSaveAccessMode);
     if (Status)
-        Scene().FileName = FileName.text();
+        Scene().FileName = Path;
     return Status;
 }
 
@@ -205,7 +266,7 @@ MStatus MFileIO::setCurrentFile(const MString &FileName)
 {
     if (FileName.length() == 0)
         return MS::kInvalidParameter;
-    Scene().FileName = FileName.text();
+    Scene().FileName = AbsolutePath(FileName.text());
     return MS::kSuccess;
 }
 

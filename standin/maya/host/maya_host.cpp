@@ -43,13 +43,13 @@ void EmitMayaMessage(MayaMessageKind Kind, const std::string &Text)
 {
     MayaHostState &State = HostState();
     std::string Line = Text;
+    if (Kind == MayaMessageError)
+        ++State.ErrorCount;
     if (State.SourceFile && (Kind == MayaMessageError || Kind == MayaMessageWarning))
     {
         Line = std::string(State.SourceFile) + " line " + std::to_string(State.SourceLine) + ": " + Text;
         Kind = MayaMessageWarning;
     }
-    if (Kind == MayaMessageError)
-        ++State.ErrorCount;
     if (State.Sink)
     {
         State.Sink(Kind, Line.c_str(), State.SinkData);

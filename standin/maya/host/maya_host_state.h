@@ -13,9 +13,12 @@
 #include <maya/MStringArray.h>
 #include <maya/MTypes.h>
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct MayaPlugin;
@@ -87,6 +90,30 @@ struct MayaResult
     bool IsArray() const { return ResultKind == IntArray || ResultKind == DoubleArray || ResultKind == StringArray; }
 };
 
+// A scene file being read, with the files it references: where the file
+// is, which reference it is, and what the host keeps of it without
+// modelling it (reported once per kind when the read ends).
+struct MayaUnmodelledKind
+{
+    std::string File;
+    int Line = 0;
+    size_t Count = 0;
+    std::vector<std::string> Names;
+};
+
+struct MayaFileRead
+{
+    std::string Directory;  // of the file being read ("" for the current one)
+    MayaSceneReference *Reference = nullptr;  // null while the scene's own file is read
+    int Depth = 0;                            // of references within references
+    std::vector<std::string> Reading;         // the files being read, outermost first (real paths)
+    // Statements indented below a createNode that was kept as data are kept
+    // with it.
+    bool KeepingBlock = false;
+    std::map<std::string, MayaUnmodelledKind> NodeTypes, Attributes, DataTypes;
+    std::set<std::string> Warned;
+};
+
 struct MayaHostState
 {
     std::vector<std::unique_ptr<MayaNodeType>> NodeTypes;
@@ -113,6 +140,9 @@ struct MayaHostState
     // While a scene file is read, its errors become warnings naming the line.
     const char *SourceFile = nullptr;
     int SourceLine = 0;
+    MayaFileRead *FileRead = nullptr;
+    // The text of the scene-file statement being run, without its ";".
+    std::string_view StatementText;
     // Options given to a file command for its translator (file -options).
     std::optional<std::string> TranslatorOptions;
 };
@@ -138,8 +168,8 @@ std::string FormatExactNumber(double Value);
 // Shortest text for display: a value that is a float prints as that float.
 std::string FormatDisplayNumber(double Value);
 // Strict whole-text number reads.
-bool ParseNumber(const std::string &Text, double &Value);
-bool ParseInteger(const std::string &Text, long long &Value);
-bool ParseBoolean(const std::string &Text, bool &Value);
+bool ParseNumber(std::string_view Text, double &Value);
+bool ParseInteger(std::string_view Text, long long &Value);
+bool ParseBoolean(std::string_view Text, bool &Value);
 
 #endif

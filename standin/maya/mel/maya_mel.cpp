@@ -5,6 +5,7 @@
 #include <maya/MGlobal.h>
 #include <maya/MPxCommand.h>
 
+#include <cctype>
 #include <new>
 
 
@@ -13,17 +14,6 @@ namespace
 // Nested MEL (commands that run MEL) ends here instead of exhausting the
 // stack.
 const int MaximumMelDepth = 32;
-
-bool IsUnsupported(char Character)
-{
-    return Character == '$' || Character == '`' || Character == '{' || Character == '}' || Character == '(' ||
-           Character == ')' || Character == '=';
-}
-
-std::string LineError(int Line, const std::string &Text)
-{
-    return "line " + std::to_string(Line) + ": " + Text;
-}
 
 MStatus RunPluginCommand(const MayaCommandEntry &Entry, const MArgList &Arguments, MayaResult &Result)
 {
@@ -55,126 +45,57 @@ MStatus RunPluginCommand(const MayaCommandEntry &Entry, const MArgList &Argument
 }
 }  // namespace
 
+std::string QuoteMelString(const std::string &Text)
+{
+    std::string Out = "\"";
+    for (char Character : Text)
+    {
+        switch (Character)
+        {
+        case '"':
+            Out += "\\\"";
+            break;
+        case '\\':
+            Out += "\\\\";
+            break;
+        case '\n':
+            Out += "\\n";
+            break;
+        case '\r':
+            Out += "\\r";
+            break;
+        case '\t':
+            Out += "\\t";
+            break;
+        case '\0':
+            break;  // MEL strings cannot hold it
+        default:
+            Out += Character;
+        }
+    }
+    return Out + "\"";
+}
+
+bool IsMelFlag(const MelWord &Word)
+{
+    return !Word.Quoted && Word.Text.size() >= 2 && Word.Text[0] == '-' && std::isalpha((unsigned char)Word.Text[1]);
+}
+
 bool ParseMel(const std::string &Text, std::vector<MelStatement> &Statements, std::string &Error)
 {
     Statements.clear();
-    MelStatement Current;
-    int Line = 1;
-    size_t Position = 0, Length = Text.size();
-    auto EndStatement = [&]()
+    MelScanner Scanner;
+    Scanner.Text = Text;
+    for (;;)
     {
-        if (!Current.Words.empty())
-        {
-            if (Current.Words[0].Quoted || !IsValidName(Current.Words[0].Text))
-            {
-                Error = LineError(Current.Line, "'" + Current.Words[0].Text + "' is not a command name");
-                return false;
-            }
-            Statements.push_back(Current);
-        }
-        Current = MelStatement();
-        return true;
-    };
-    while (Position < Length)
-    {
-        char Character = Text[Position];
-        if (Character == '\n')
-        {
-            ++Line, ++Position;
-            continue;
-        }
-        if (Character == ' ' || Character == '\t' || Character == '\r')
-        {
-            ++Position;
-            continue;
-        }
-        if (Character == ';')
-        {
-            ++Position;
-            if (!EndStatement())
-                return false;
-            continue;
-        }
-        if (Character == '/' && Position + 1 < Length && Text[Position + 1] == '/')
-        {
-            while (Position < Length && Text[Position] != '\n')
-                ++Position;
-            continue;
-        }
-        if (Character == '/' && Position + 1 < Length && Text[Position + 1] == '*')
-        {
-            int Start = Line;
-            size_t End = Text.find("*/", Position + 2);
-            if (End == std::string::npos)
-            {
-                Error = LineError(Start, "unterminated comment");
-                return false;
-            }
-            for (size_t Index = Position; Index < End; ++Index)
-                Line += Text[Index] == '\n' ? 1 : 0;
-            Position = End + 2;
-            continue;
-        }
-        if (Current.Words.empty())
-            Current.Line = Line;
-        MelWord Word;
-        if (Character == '"')
-        {
-            int Start = Line;
-            Word.Quoted = true;
-            ++Position;
-            for (;;)
-            {
-                if (Position >= Length)
-                {
-                    Error = LineError(Start, "unterminated string");
-                    return false;
-                }
-                char Next = Text[Position++];
-                if (Next == '"')
-                    break;
-                if (Next == '\0')
-                {
-                    Error = LineError(Line, "invalid character in a string");
-                    return false;
-                }
-                if (Next == '\n')
-                    ++Line;
-                if (Next == '\\' && Position < Length)
-                {
-                    char Escaped = Text[Position++];
-                    Next = Escaped == 'n' ? '\n' : Escaped == 't' ? '\t' : Escaped == 'r' ? '\r' : Escaped;
-                    if (Escaped == '\n')
-                        ++Line;
-                }
-                Word.Text += Next;
-            }
-        }
-        else
-        {
-            while (Position < Length)
-            {
-                char Next = Text[Position];
-                if (Next == ' ' || Next == '\t' || Next == '\r' || Next == '\n' || Next == ';' || Next == '"' ||
-                    (Next == '/' && Position + 1 < Length && (Text[Position + 1] == '/' || Text[Position + 1] == '*')))
-                    break;
-                if (IsUnsupported(Next))
-                {
-                    Error = LineError(Line, std::string("'") + Next + "' is not supported by this MEL subset");
-                    return false;
-                }
-                if ((unsigned char)Next < 0x20 || Next == 0x7F)
-                {
-                    Error = LineError(Line, "invalid character");
-                    return false;
-                }
-                Word.Text += Next;
-                ++Position;
-            }
-        }
-        Current.Words.push_back(Word);
+        MelStatement Statement;
+        MelScanResult Result = ScanMelStatement(Scanner, Statement, Error);
+        if (Result == MelScanError)
+            return false;
+        if (Result == MelScanEnd)
+            return true;
+        Statements.push_back(std::move(Statement));
     }
-    return EndStatement();
 }
 
 MStatus ExecuteMelStatement(const MelStatement &Statement, MelMode Mode, MayaResult &Result)
@@ -183,10 +104,7 @@ MStatus ExecuteMelStatement(const MelStatement &Statement, MelMode Mode, MayaRes
     Result.Clear();
     if (Statement.Words.empty())
         return MS::kSuccess;
-    const std::string &Name = Statement.Words[0].Text;
-    MArgList Arguments;
-    for (size_t Index = 1; Index < Statement.Words.size(); ++Index)
-        Arguments.addWord(Statement.Words[Index].Text, Statement.Words[Index].Quoted);
+    std::string Name(Statement.Words[0].Text);
     if (State.MelDepth >= MaximumMelDepth)
     {
         MGlobal::displayError("MEL commands are nested too deeply");
@@ -209,7 +127,16 @@ MStatus ExecuteMelStatement(const MelStatement &Statement, MelMode Mode, MayaRes
     MStatus Status = MS::kFailure;
     try
     {
-        Status = HostCommand ? HostCommand->Run(Arguments, Result) : RunPluginCommand(*PluginCommand, Arguments, Result);
+        if (HostCommand && HostCommand->RunWords)
+            Status = HostCommand->RunWords(Statement.Words.data() + 1, Statement.Words.size() - 1, Result);
+        else
+        {
+            MArgList Arguments;
+            for (size_t Index = 1; Index < Statement.Words.size(); ++Index)
+                Arguments.addWord(std::string(Statement.Words[Index].Text), Statement.Words[Index].Quoted);
+            Status = HostCommand ? HostCommand->Run(Arguments, Result)
+                                 : RunPluginCommand(*PluginCommand, Arguments, Result);
+        }
     }
     catch (const std::bad_alloc &)
     {

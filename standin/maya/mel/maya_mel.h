@@ -2,33 +2,74 @@
 #define STANDIN_MAYA_MEL_H
 
 // The MEL subset of the stand-in host: statements of words and quoted
-// strings separated by ";", with "//" and "/* */" comments. Variables,
-// expressions, procedures and blocks are not part of it and are reported as
-// errors. Only the host's own sources include this header.
+// strings separated by ";", with "//" and "/* */" comments, and strings
+// joined with "+" inside parentheses. Variables, expressions, procedures and
+// blocks are not part of it and are reported as errors. Only the host's own
+// sources include this header.
 
 #include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MArgList.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+// One word of a statement: a bare word or a double-quoted string (escapes
+// resolved; pieces joined with "+" inside parentheses). Text points into the
+// scanned text, or into the statement's own storage for decoded strings, so
+// the scanned text must outlive the statement.
 struct MelWord
 {
-    std::string Text;
+    std::string_view Text;
     bool Quoted = false;
+    int Line = 0, Column = 0;
 };
 
 struct MelStatement
 {
     std::vector<MelWord> Words;
-    int Line = 0;
+    std::vector<std::unique_ptr<std::string>> Decoded;
+    // The statement's text in the scanned text, without its ";".
+    size_t Begin = 0, End = 0;
+    int Line = 0, Column = 0;
 };
 
-// Splits text into statements. False with Error ("line N: ...") on an
-// unterminated string or comment, a character outside the subset, or a
-// statement that does not start with a command name.
+// A pass over MEL text. Scene files also take brace lists ({"a", "b"}) as
+// words, as attribute alias values are written.
+struct MelScanner
+{
+    std::string_view Text;
+    bool SceneFile = false;
+    size_t Position = 0;
+    int Line = 1;
+    size_t LineStart = 0;
+};
+
+enum MelScanResult
+{
+    MelScanStatement,
+    MelScanEnd,
+    MelScanError
+};
+
+// Scans the next statement into Statement. An error ("line L, column C:
+// what, and at most 80 characters of the text where the fault starts") is
+// an unterminated string (where it opens) or comment, an unclosed group, a
+// character outside the subset ($, `, =, braces) or a statement that does
+// not start with a command name.
+MelScanResult ScanMelStatement(MelScanner &Scanner, MelStatement &Statement, std::string &Error);
+
+// Splits text into statements (views of Text, which must outlive them).
+// False with the first error, as ScanMelStatement gives it.
 bool ParseMel(const std::string &Text, std::vector<MelStatement> &Statements, std::string &Error);
+
+// A word that is a flag: unquoted, "-" and a letter.
+bool IsMelFlag(const MelWord &Word);
+// Text as a double-quoted MEL string (escapes for quotes, backslashes, line
+// ends and tabs; NUL characters, which MEL strings cannot hold, are left out).
+std::string QuoteMelString(const std::string &Text);
 
 enum MelMode
 {
@@ -46,15 +87,50 @@ MStatus ExecuteMelStatements(const std::vector<MelStatement> &Statements, MelMod
 // Parses and runs text in user mode; a syntax error is displayed.
 MStatus RunMelText(const std::string &Text, bool Display, MayaResult *LastResult);
 
-// Built-in commands of the host.
+// Built-in commands of the host. A command may also read the statement's
+// words itself (RunWords), so that long value lists of scene files need no
+// argument list.
 typedef MStatus MayaHostCommand(const MArgList &Arguments, MayaResult &Result);
+typedef MStatus MayaHostWordsCommand(const MelWord *Words, size_t Count, MayaResult &Result);
 struct MayaHostCommandEntry
 {
     const char *Name;
     MayaHostCommand *Run;
     bool AllowedInSceneFiles;
+    MayaHostWordsCommand *RunWords = nullptr;
 };
 const MayaHostCommandEntry *FindHostCommand(const std::string &Name);
+
+// The node relative plug names (".attr") and addAttr without a node refer
+// to: the first item of the active selection (null when there is none).
+MayaNode *SelectedNode();
+
+// Commands that read a statement's words (maya_set_attr.cpp,
+// maya_scene_file_commands.cpp). Argument lists reach them through
+// WordsFromArguments.
+MStatus SetAttrWords(const MelWord *Words, size_t Count, MayaResult &Result);
+// The word of a setAttr statement that names its plug (empty when none).
+std::string_view SetAttrPlugWord(const MelWord *Words, size_t Count);
+MStatus LockNodeWords(const MelWord *Words, size_t Count, MayaResult &Result);
+MStatus RelationshipWords(const MelWord *Words, size_t Count, MayaResult &Result);
+MStatus DataStructureWords(const MelWord *Words, size_t Count, MayaResult &Result);
+MStatus ApplyMetadataWords(const MelWord *Words, size_t Count, MayaResult &Result);
+// file -r and file -rdi in scene files; any other file command fails there.
+MStatus SceneFileReference(const MelWord *Words, size_t Count);
+MStatus RenameCommand(const MArgList &Arguments, MayaResult &Result);
+
+template <MayaHostWordsCommand *Command> MStatus WordsFromArguments(const MArgList &Arguments, MayaResult &Result)
+{
+    std::vector<std::string> Texts(Arguments.length());
+    std::vector<MelWord> Words(Arguments.length());
+    for (unsigned Index = 0; Index < Arguments.length(); ++Index)
+    {
+        Texts[Index] = Arguments.asString(Index).text();
+        Words[Index].Text = Texts[Index];
+        Words[Index].Quoted = Arguments.isQuoted(Index);
+    }
+    return Command(Words.data(), Words.size(), Result);
+}
 
 // Compound attributes declared by addAttr that still wait for children.
 void FinishPendingAttributes();

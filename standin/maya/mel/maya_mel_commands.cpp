@@ -2,6 +2,7 @@
 // addAttr, connectAttr, parent, select ...), time and units, files and
 // plug-ins.
 
+#include "standin/maya/files/maya_ascii.h"
 #include "standin/maya/mel/maya_mel.h"
 
 #include <maya/MArgDatabase.h>
@@ -51,16 +52,6 @@ std::string FlagText(const MArgDatabase &Database, const char *Flag)
     return Value.text();
 }
 
-// The node relative plug names (".attr") and addAttr without a node refer
-// to: the first item of the active selection.
-MayaNode *CurrentNode()
-{
-    MObject Node;
-    if (Scene().Selection.length() == 0 || !Scene().Selection.getDependNode(0, Node))
-        return nullptr;
-    return LiveNodeOf(Node);
-}
-
 MStatus ResolveNode(const std::string &Name, MayaNode *&Node)
 {
     MayaNamedObject Object;
@@ -74,7 +65,7 @@ MStatus ResolveNode(const std::string &Name, MayaNode *&Node)
 MStatus ParsePlug(const std::string &Text, bool AllowRange, MayaPlugAddress &Address)
 {
     std::string Error;
-    if (!ParsePlugName(Text, CurrentNode(), AllowRange, Address, &Error))
+    if (!ParsePlugName(Text, SelectedNode(), AllowRange, Address, &Error))
         return Fail(Error);
     return MS::kSuccess;
 }
@@ -97,179 +88,6 @@ void SetDoubleResult(MayaResult &Result, double Value)
 }
 
 // ---- Values in setAttr and getAttr ---------------------------------------
-
-// The leaf attributes one value of Attribute is written as, in order.
-void CollectLeaves(MayaAttribute *Attribute, MayaSteps Steps, std::vector<MayaSteps> &Leaves)
-{
-    if (Attribute->Children.empty())
-    {
-        Leaves.push_back(Steps);
-        return;
-    }
-    for (MayaAttribute *Child : Attribute->Children)
-        if (!Child->Array)
-        {
-            MayaSteps ChildSteps(Steps);
-            ChildSteps.push_back({Child, -1});
-            CollectLeaves(Child, ChildSteps, Leaves);
-        }
-}
-
-bool ParseLeafValue(const MayaAttribute *Attribute, const std::string &Text, double &Value)
-{
-    if (Attribute->AttributeKind == AttributeEnum)
-    {
-        for (const auto &Field : Attribute->EnumFields)
-            if (Field.first == Text)
-            {
-                Value = Field.second;
-                return true;
-            }
-    }
-    bool Flag;
-    if (Attribute->NumericType == MFnNumericData::kBoolean && ParseBoolean(Text, Flag))
-    {
-        Value = Flag ? 1 : 0;
-        return true;
-    }
-    if (!ParseNumber(Text, Value))
-        return false;
-    Value = UiToInternal(Attribute, Value);
-    return true;
-}
-
-MStatus SetNumbers(const MayaPlugAddress &Address, const std::vector<std::string> &Values)
-{
-    long long First = Address.HasRange ? Address.RangeFirst : Address.Steps.back().Index;
-    long long Count = Address.HasRange ? Address.RangeLast - Address.RangeFirst + 1 : 1;
-    std::vector<MayaSteps> Leaves;
-    CollectLeaves(Address.Steps.back().Attribute, Address.Steps, Leaves);
-    if (Count > (long long)Values.size() || (long long)Leaves.size() * Count != (long long)Values.size())
-        return Fail("setAttr: " + PlugText(Address) + " takes " + std::to_string(Leaves.size() * Count) +
-                    " value(s), not " + std::to_string(Values.size()));
-    for (const MayaSteps &Leaf : Leaves)
-        if (!IsLeafNumber(Leaf.back().Attribute))
-            return Fail("setAttr: " + PlugText(Address) + " needs a -type");
-    std::vector<double> Numbers(Values.size());
-    for (size_t Index = 0; Index < Values.size(); ++Index)
-        if (!ParseLeafValue(Leaves[Index % Leaves.size()].back().Attribute, Values[Index], Numbers[Index]))
-            return Fail("setAttr: '" + Values[Index] + "' is no value for " + PlugText(Address));
-    for (long long Element = 0; Element < Count; ++Element)
-        for (size_t Leaf = 0; Leaf < Leaves.size(); ++Leaf)
-        {
-            MayaSteps Steps = Leaves[Leaf];
-            if (Address.HasRange)
-                Steps[Address.Steps.size() - 1].Index = First + Element;
-            if (!WriteLeafNumber(Address.Node, Steps, Numbers[Element * Leaves.size() + Leaf]))
-                return Fail("setAttr: " + PlugText(Address) + " cannot be set");
-        }
-    return MS::kSuccess;
-}
-
-MStatus SetPluginData(const MayaPlugAddress &Address, const MayaDataType &Type, const MArgList &Arguments, unsigned Start)
-{
-    const MayaAttribute *Attribute = Address.Steps.back().Attribute;
-    if (Attribute->AttributeKind != AttributeTyped || Attribute->DataType != MFnData::kPlugin ||
-        Attribute->PluginTypeId != Type.Id)
-        return Fail("setAttr: " + PlugText(Address) + " does not hold " + Type.Name + " values");
-    MArgList Values;
-    for (unsigned Index = Start; Index < Arguments.length(); ++Index)
-        Values.addWord(Arguments.asString(Index).text(), Arguments.isQuoted(Index));
-    MObject Data = NewPluginData(Type.Id, nullptr);
-    MayaDataRecord *Record = RecordAs<MayaDataRecord>(Data, MFn::kPluginData);
-    if (!Record)
-        return Fail("setAttr: no " + Type.Name + " value could be made");
-    unsigned Next = 0;
-    MStatus Status = MS::kFailure;
-    try
-    {
-        Status = Record->Plugin->readASCII(Values, Next);
-    }
-    catch (...)
-    {
-        Status = MS::kFailure;
-    }
-    if (!Status)
-        return Fail("setAttr: the " + Type.Name + " value of " + PlugText(Address) + " cannot be read");
-    if (Next != Values.length())
-        return Fail("setAttr: " + std::to_string(Values.length() - Next) + " word(s) left after the " + Type.Name +
-                    " value of " + PlugText(Address));
-    if (!WriteLeafData(Address.Node, Address.Steps, Data))
-        return Fail("setAttr: " + PlugText(Address) + " cannot be set");
-    return MS::kSuccess;
-}
-
-MStatus SetTyped(const MayaPlugAddress &Address, const std::string &TypeName, const std::vector<std::string> &Values,
-                 const MArgList &Arguments)
-{
-    const MayaAttribute *Attribute = Address.Steps.back().Attribute;
-    if (Address.HasRange)
-        return Fail("setAttr: -type values take no element range");
-    if (TypeName == "string")
-    {
-        if (Values.size() != 1)
-            return Fail("setAttr: a string value is one word");
-        if (!WriteLeafText(Address.Node, Address.Steps, Values[0]))
-            return Fail("setAttr: " + PlugText(Address) + " is no string attribute");
-        return MS::kSuccess;
-    }
-    if (TypeName == "matrix")
-    {
-        double Values16[16];
-        if (Values.size() != 16)
-            return Fail("setAttr: a matrix value is 16 numbers");
-        for (int Index = 0; Index < 16; ++Index)
-            if (!ParseNumber(Values[Index], Values16[Index]))
-                return Fail("setAttr: '" + Values[Index] + "' is no number");
-        MMatrix Matrix;
-        for (int Index = 0; Index < 16; ++Index)
-            Matrix[Index / 4][Index % 4] = Values16[Index];
-        if (!WriteLeafData(Address.Node, Address.Steps, NewMatrixData(Matrix)))
-            return Fail("setAttr: " + PlugText(Address) + " is no matrix attribute");
-        return MS::kSuccess;
-    }
-    static const char *const Compounds[] = {"double2", "double3", "float2", "float3",
-                                            "long2",   "long3",   "short2", "short3"};
-    for (const char *Name : Compounds)
-        if (TypeName == Name)
-        {
-            if (!IsNumericCompound(Attribute))
-                return Fail("setAttr: " + PlugText(Address) + " is no " + TypeName + " attribute");
-            return SetNumbers(Address, Values);
-        }
-    std::shared_ptr<MayaDataType> Type = FindDataTypeByName(TypeName);
-    if (!Type)
-        return Fail("setAttr: unknown data type '" + TypeName + "'");
-    unsigned Start = Arguments.length() - (unsigned)Values.size();
-    return SetPluginData(Address, *Type, Arguments, Start);
-}
-
-MStatus SetAttr(const MArgList &Arguments, MayaResult &)
-{
-    MSyntax Syntax;
-    Syntax.addFlag("type", "type", MSyntax::kString);
-    Syntax.addFlag("s", "size", MSyntax::kUnsigned);
-    Syntax.addFlag("k", "keyable", MSyntax::kBoolean);
-    Syntax.addFlag("l", "lock", MSyntax::kBoolean);
-    Syntax.addFlag("cb", "channelBox", MSyntax::kBoolean);
-    Syntax.setObjectType(MSyntax::kStringObjects, 1);
-    MArgDatabase Database;
-    if (!Parse(Syntax, Arguments, Database))
-        return MS::kFailure;
-    std::vector<std::string> Objects = ObjectTexts(Database);
-    MayaPlugAddress Address;
-    if (!ParsePlug(Objects[0], true, Address))
-        return MS::kFailure;
-    std::vector<std::string> Values(Objects.begin() + 1, Objects.end());
-    bool FlagsOnly = Values.empty() && (Database.isFlagSet("k") || Database.isFlagSet("l") || Database.isFlagSet("cb"));
-    if (FlagsOnly)
-        return MS::kSuccess;  // keyable, lock and channel box states are not kept
-    if (!StepsResolved(Address.Steps))
-        return Fail("setAttr: " + PlugText(Address) + " needs an element index");
-    if (Database.isFlagSet("type"))
-        return SetTyped(Address, FlagText(Database, "type"), Values, Arguments);
-    return SetNumbers(Address, Values);
-}
 
 MStatus GetAttr(const MArgList &Arguments, MayaResult &Result)
 {
@@ -335,8 +153,7 @@ MStatus GetAttr(const MArgList &Arguments, MayaResult &Result)
             return MS::kSuccess;
         }
     }
-    std::vector<MayaSteps> Leaves;
-    CollectLeaves(Attribute, Address.Steps, Leaves);
+    std::vector<MayaSteps> Leaves = LeafSteps(Address.Steps);
     if (Attribute->Children.empty())
         return Fail("getAttr: " + PlugText(Address) + " has no value");
     Result.ResultKind = MayaResult::DoubleArray;
@@ -351,6 +168,32 @@ MStatus GetAttr(const MArgList &Arguments, MayaResult &Result)
 }
 
 // ---- Nodes, attributes, connections --------------------------------------
+
+// Maya's node types that are DAG nodes even where a scene file makes them
+// without a parent; other types the host does not model are DAG nodes when a
+// file gives them a parent.
+bool IsDagTypeName(const std::string &Name)
+{
+    static const char *const Names[] = {"ikHandle", "place3dTexture", "nucleus", "lodGroup", "hikIKEffector",
+                                        "ikEffector", "aimConstraint", "orientConstraint", "parentConstraint",
+                                        "pointConstraint", "scaleConstraint", "poleVectorConstraint"};
+    for (const char *Each : Names)
+        if (Name == Each)
+            return true;
+    return false;
+}
+
+// A type of a scene file: the host's, or an opaque one (reported once).
+const MayaNodeType *SceneFileNodeType(const std::string &Name, bool HasParent)
+{
+    const MayaNodeType *Type = FindNodeType(Name);
+    if (Type || !ReadingSceneFile())
+        return Type;
+    Type = OpaqueNodeType(Name, HasParent || IsDagTypeName(Name));
+    if (Type)
+        NoteUnmodelledNodeType(Name);
+    return Type;
+}
 
 MStatus CreateNodeCommand(const MArgList &Arguments, MayaResult &Result)
 {
@@ -369,13 +212,18 @@ MStatus CreateNodeCommand(const MArgList &Arguments, MayaResult &Result)
     // node that was current before.
     if (!Database.isFlagSet("ss"))
         Scene().Selection.clear();
-    const MayaNodeType *Type = FindNodeType(TypeName.text());
+    const MayaNodeType *Type = SceneFileNodeType(TypeName.text(), Database.isFlagSet("p"));
     if (!Type || Type->Abstract || Type->Kind == MFn::kWorld)
         return Fail("createNode: unknown node type '" + std::string(TypeName.text()) + "'");
     std::string Name = FlagText(Database, "n");
-    if (!Name.empty() && !IsValidName(Name))
+    if (!Name.empty() && !IsValidNodeName(Name))
         return Fail("createNode: '" + Name + "' is no valid node name");
-    if (Database.isFlagSet("s") && !Name.empty())
+    bool Shared = Database.isFlagSet("s");
+    // A referenced file's nodes go into its namespace; shared nodes are the
+    // scene's own.
+    if (!Name.empty() && !Shared && !Scene().Namespace.empty())
+        Name = Scene().Namespace + ":" + Name;
+    if (Shared && !Name.empty())
     {
         auto Found = Scene().NodesByName.find(Name);
         if (Found != Scene().NodesByName.end() && Found->second.size() == 1 && Found->second[0]->Type == Type)
@@ -397,6 +245,9 @@ MStatus CreateNodeCommand(const MArgList &Arguments, MayaResult &Result)
     MayaNode *Node = CreateNode(Type, Name, Parent, nullptr);
     if (!Node)
         return Fail("createNode: a " + Type->Name + " node cannot be made there");
+    Node->Shared = Shared;
+    if (!Shared)
+        Node->Reference = ReferenceBeingRead();
     if (!Database.isFlagSet("ss"))
         Scene().Selection.add(MObject(Node));
     SetStringResult(Result, Node->Name);
@@ -422,7 +273,13 @@ MStatus Select(const MArgList &Arguments, MayaResult &)
         MayaNamedObject Object;
         std::string Error;
         if (!ResolveObjectName(Name, Object, &Error))
+        {
+            // The lines below a select of a scene file must not fall on the
+            // node selected before.
+            if (ReadingSceneFile())
+                Scene().Selection.clear();
             return Fail(Error);
+        }
         if (Object.IsDag)
             Named.add(Object.Path);
         else
@@ -450,7 +307,42 @@ struct PendingCompound
     MayaNode *Node;  // null for a child of another pending compound
     MObject ParentAttribute;
     unsigned Expected, Declared;
+    // A numeric compound (-at double3 -nc 3) whose children are declared.
+    MFnNumericData::Type Numeric = MFnNumericData::kInvalid;
 };
+
+// The numeric compound types by name (double2 ... short3), or kInvalid.
+MFnNumericData::Type NumericCompoundType(const std::string &Name)
+{
+    static const struct
+    {
+        const char *Name;
+        MFnNumericData::Type Type;
+    } Types[] = {{"double2", MFnNumericData::k2Double}, {"double3", MFnNumericData::k3Double},
+                 {"float2", MFnNumericData::k2Float},   {"float3", MFnNumericData::k3Float},
+                 {"long2", MFnNumericData::k2Long},     {"long3", MFnNumericData::k3Long},
+                 {"short2", MFnNumericData::k2Short},   {"short3", MFnNumericData::k3Short}};
+    for (const auto &Each : Types)
+        if (Name == Each.Name)
+            return Each.Type;
+    return MFnNumericData::kInvalid;
+}
+
+// Turns a compound whose declared children are all numbers into the
+// numeric compound it was declared as.
+bool BecomeNumericCompound(const MObject &Object, MFnNumericData::Type Type)
+{
+    MayaAttribute *Attribute = RecordAs<MayaAttribute>(Object, MFn::kAttribute);
+    if (!Attribute || Attribute->Children.size() != ComponentCount(Type))
+        return false;
+    for (const MayaAttribute *Child : Attribute->Children)
+        if (!IsLeafNumber(Child) || Child->AttributeKind == AttributeEnum || Child->Array)
+            return false;
+    Attribute->AttributeKind = AttributeNumeric;
+    Attribute->NumericType = Type;
+    Attribute->Kind = NumericCompoundKind(Type);
+    return true;
+}
 
 std::vector<PendingCompound> &Pending()
 {
@@ -615,6 +507,10 @@ MStatus SettlePending()
                 continue;
             Pending().erase(Pending().begin() + Index);
             Changed = true;
+            if (Compound.Numeric != MFnNumericData::kInvalid &&
+                !BecomeNumericCompound(Compound.Attribute, Compound.Numeric))
+                return Fail("addAttr: the children of '" + std::string(MFnAttribute(Compound.Attribute).name().text()) +
+                            "' do not make a numeric compound");
             if (Compound.Node)
             {
                 MFnDependencyNode Node(MObject(Compound.Node));
@@ -628,9 +524,69 @@ MStatus SettlePending()
     return MS::kSuccess;
 }
 
+// Flags of addAttr that the host keeps with the attribute but does not
+// model: {short, long, whether it takes an argument}.
+const struct
+{
+    const char *Short, *Long;
+    bool Argument;
+} UnmodelledAddAttrFlags[] = {
+    {"nn", "niceName", true},        {"min", "minValue", true},        {"max", "maxValue", true},
+    {"smn", "softMinValue", true},   {"smx", "softMaxValue", true},    {"hnv", "hasMinValue", true},
+    {"hxv", "hasMaxValue", true},    {"hsn", "hasSoftMinValue", true}, {"hsx", "hasSoftMaxValue", true},
+    {"im", "indexMatters", true},    {"uac", "usedAsColor", false},    {"uaf", "usedAsFilename", false},
+    {"bt", "binaryTag", true},       {"ct", "category", true},         {"dcb", "disconnectBehaviour", true},
+    {"is", "internalSet", true},     {"uap", "usedAsProxy", false},    {"pxy", "proxy", true},
+    {"fp", "fromPlugin", true},
+};
+
+// The unmodelled flags given, as they are written back (" -nn \"Nice\" ...").
+std::string UnmodelledFlagsText(const MArgList &Arguments)
+{
+    std::string Text;
+    for (unsigned Index = 0; Index < Arguments.length(); ++Index)
+    {
+        std::string Word = Arguments.asString(Index).text();
+        if (Arguments.isQuoted(Index) || Word.size() < 2 || Word[0] != '-')
+            continue;
+        for (const auto &Flag : UnmodelledAddAttrFlags)
+            if (Word.compare(1, std::string::npos, Flag.Short) == 0 ||
+                Word.compare(1, std::string::npos, Flag.Long) == 0)
+            {
+                Text += std::string(" -") + Flag.Short;
+                if (Flag.Argument && Index + 1 < Arguments.length())
+                {
+                    ++Index;
+                    std::string Argument = Arguments.asString(Index).text();
+                    Text += " " + (Arguments.isQuoted(Index) ? QuoteMelString(Argument) : Argument);
+                }
+            }
+    }
+    return Text;
+}
+
+// An attribute of a type the host does not model: kept as written with its
+// node, with an opaque attribute of its names for what names it later.
+MStatus KeepUnmodelledAttribute(MayaNode *Node, const std::string &Type, const MString &Long, const MString &Short)
+{
+    MayaAttribute *Attribute = OpaqueAttribute(Node, nullptr, Long.text());
+    if (!Attribute)
+        return Fail("addAttr: '" + Node->Name + "' already has an attribute named '" + Long.text() + "'");
+    if (Short.length() > 0 && IsValidName(Short.text()))
+        Attribute->ShortName = Short.text();
+    NoteUnmodelledDataType(Type);
+    KeepStatementWithNode(Node);
+    return MS::kSuccess;
+}
+
 MStatus AddAttr(const MArgList &Arguments, MayaResult &)
 {
     MSyntax Syntax;
+    for (const auto &Flag : UnmodelledAddAttrFlags)
+    {
+        Syntax.addFlag(Flag.Short, Flag.Long, Flag.Argument ? MSyntax::kString : MSyntax::kNoArg);
+        Syntax.makeFlagMultiUse(Flag.Short);
+    }
     Syntax.addFlag("ln", "longName", MSyntax::kString);
     Syntax.addFlag("sn", "shortName", MSyntax::kString);
     Syntax.addFlag("at", "attributeType", MSyntax::kString);
@@ -655,7 +611,7 @@ MStatus AddAttr(const MArgList &Arguments, MayaResult &)
     MayaNode *Node = nullptr;
     if (!Objects.empty() && !ResolveNode(Objects[0], Node))
         return MS::kFailure;
-    if (Objects.empty() && !(Node = CurrentNode()))
+    if (Objects.empty() && !(Node = SelectedNode()))
         return Fail("addAttr: no node given or selected");
     MString Long = FlagText(Database, "ln").c_str(), Short = FlagText(Database, "sn").c_str();
     if (Long.length() == 0)
@@ -665,14 +621,25 @@ MStatus AddAttr(const MArgList &Arguments, MayaResult &)
     unsigned Children = 0;
     Database.getFlagArgument("nc", 0, Children);
     std::string Error;
-    MObject Attribute =
-        Database.isFlagSet("dt")
-            ? CreateByDataType(FlagText(Database, "dt"), Long, Short, Error)
-            : CreateByAttributeType(Database.isFlagSet("at") ? FlagText(Database, "at") : "double", Long, Short,
-                                    HasDefault, Default, Children, Error);
+    std::string Type = Database.isFlagSet("dt") ? FlagText(Database, "dt")
+                       : Database.isFlagSet("at") ? FlagText(Database, "at")
+                                                  : "double";
+    // A numeric compound with -numberOfChildren has its children declared
+    // after it, as a compound does.
+    MFnNumericData::Type Numeric =
+        Database.isFlagSet("dt") || Children == 0 ? MFnNumericData::kInvalid : NumericCompoundType(Type);
+    MObject Attribute = Database.isFlagSet("dt") ? CreateByDataType(Type, Long, Short, Error)
+                        : Numeric != MFnNumericData::kInvalid
+                            ? CreateByAttributeType("compound", Long, Short, false, 0, Children, Error)
+                            : CreateByAttributeType(Type, Long, Short, HasDefault, Default, Children, Error);
+    if (Attribute.isNull() && Error.compare(0, 8, "unknown ") == 0 && ReadingSceneFile() && !Database.isFlagSet("p"))
+        return KeepUnmodelledAttribute(Node, Type, Long, Short);
     if (Attribute.isNull())
         return Fail("addAttr: " + (Error.empty() ? std::string("the attribute cannot be made") : Error));
     MFnAttribute Set(Attribute);
+    if (Numeric != MFnNumericData::kInvalid)
+        Set.setKeyable(true);  // as numeric compounds are unless -k says otherwise
+    RecordAs<MayaAttribute>(Attribute, MFn::kAttribute)->UnmodelledFlags = UnmodelledFlagsText(Arguments);
     bool Flag;
     if (Database.getFlagArgument("h", 0, Flag))
         Set.setHidden(Flag);
@@ -706,12 +673,12 @@ MStatus AddAttr(const MArgList &Arguments, MayaResult &)
             return Fail("addAttr: '" + std::string(Long.text()) + "' cannot be a child of '" + ParentName + "'");
         ++Parent->Declared;
         if (IsCompound)
-            Pending().push_back({Attribute, nullptr, Parent->Attribute, Children, 0});
+            Pending().push_back({Attribute, nullptr, Parent->Attribute, Children, 0, Numeric});
         return SettlePending();
     }
     if (IsCompound)
     {
-        Pending().push_back({Attribute, Node, MObject(), Children, 0});
+        Pending().push_back({Attribute, Node, MObject(), Children, 0, Numeric});
         return MS::kSuccess;
     }
     if (!MFnDependencyNode(MObject(Node)).addAttribute(Attribute))
@@ -720,28 +687,77 @@ MStatus AddAttr(const MArgList &Arguments, MayaResult &)
     return MS::kSuccess;
 }
 
+// A plug of connectAttr: in scene files, names the node does not have are
+// opaque attributes (reported once per kind). False when the plug cannot be
+// named; Unmodelled then tells whether it is one the host cannot hold.
+bool ConnectionPlug(const std::string &Text, MayaPlugAddress &Address, bool &Unmodelled)
+{
+    std::string Error;
+    bool Reading = ReadingSceneFile();
+    if (!ParsePlugName(Text, SelectedNode(), true, Address, &Error, Reading))
+    {
+        Unmodelled = Reading && Address.Node && !Address.UnknownName.empty();
+        if (Unmodelled)
+            NoteUnmodelledAttribute(Address.Node, Address.UnknownName);
+        else
+            Fail(Error);
+        return false;
+    }
+    for (const MPlug::Step &Step : Address.Steps)
+        if (IsOpaque(Step.Attribute))
+        {
+            NoteUnmodelledAttribute(Address.Node, Step.Attribute->LongName);
+            break;
+        }
+    return true;
+}
+
 MStatus ConnectAttr(const MArgList &Arguments, MayaResult &)
 {
     MSyntax Syntax;
     Syntax.addFlag("f", "force");
     Syntax.addFlag("na", "nextAvailable");
+    Syntax.addFlag("l", "lock", MSyntax::kBoolean);
+    Syntax.addFlag("rd", "referenceDest", MSyntax::kString);
     Syntax.setObjectType(MSyntax::kStringObjects, 2, 2);
     MArgDatabase Database;
     if (!Parse(Syntax, Arguments, Database))
         return MS::kFailure;
     std::vector<std::string> Objects = ObjectTexts(Database);
     MayaPlugAddress Source, Destination;
-    if (!ParsePlug(Objects[0], false, Source) || !ParsePlug(Objects[1], false, Destination))
-        return MS::kFailure;
-    if (Database.isFlagSet("na") && Destination.Steps.back().Attribute->Array && Destination.Steps.back().Index < 0)
+    bool Unmodelled = false;
+    if (!ConnectionPlug(Objects[0], Source, Unmodelled) || !ConnectionPlug(Objects[1], Destination, Unmodelled))
     {
-        std::vector<long long> Used = ExistingElementIndices(Destination.Node, Destination.Steps);
-        Destination.Steps.back().Index = Used.empty() ? 0 : Used.back() + 1;
+        if (!Unmodelled)
+            return MS::kFailure;
+        KeepSceneStatement(RawConnections);
+        return MS::kSuccess;
     }
-    std::string Error;
-    if (!ConnectPlugs({Source.Node, Source.Steps}, {Destination.Node, Destination.Steps}, Database.isFlagSet("f"),
-                      &Error))
-        return Fail("connectAttr: cannot connect " + PlugText(Source) + " to " + PlugText(Destination) + ": " + Error);
+    MPlug::Step &Last = Destination.Steps.back();
+    if (Database.isFlagSet("na") && Last.Index < 0 && (Last.Attribute->Array || IsOpaque(Last.Attribute)))
+    {
+        Last.Attribute->Array = true;
+        Last.Index = NextAvailableElement(Destination.Node, Destination.Steps);
+    }
+    // Element ranges connect element by element.
+    long long Count = Source.HasRange ? Source.RangeLast - Source.RangeFirst + 1 : 1;
+    if (Source.HasRange != Destination.HasRange ||
+        (Destination.HasRange && Destination.RangeLast - Destination.RangeFirst + 1 != Count))
+        return Fail("connectAttr: the element ranges of " + Objects[0] + " and " + Objects[1] + " differ");
+    for (long long Element = 0; Element < Count; ++Element)
+    {
+        if (Source.HasRange)
+        {
+            Source.Steps.back().Index = Source.RangeFirst + Element;
+            Destination.Steps.back().Index = Destination.RangeFirst + Element;
+        }
+        std::string Error;
+        if (!ConnectPlugs({Source.Node, Source.Steps}, {Destination.Node, Destination.Steps}, Database.isFlagSet("f"),
+                          &Error))
+            return Fail("connectAttr: cannot connect " + PlugText(Source) + " to " + PlugText(Destination) + ": " +
+                        Error);
+        Scene().Connections.back()->Reference = ReferenceBeingRead();
+    }
     return MS::kSuccess;
 }
 
@@ -797,6 +813,8 @@ MStatus Parent(const MArgList &Arguments, MayaResult &)
 
 MStatus CurrentTime(const MArgList &Arguments, MayaResult &Result)
 {
+    if (ReadingReference())
+        return MS::kSuccess;  // the referencing scene's own
     MSyntax Syntax;
     Syntax.enableQuery();
     Syntax.enableEdit();
@@ -821,6 +839,8 @@ MStatus CurrentTime(const MArgList &Arguments, MayaResult &Result)
 
 MStatus PlaybackOptions(const MArgList &Arguments, MayaResult &Result)
 {
+    if (ReadingReference())
+        return MS::kSuccess;  // the referencing scene's own
     static const char *const Flags[4][2] = {
         {"min", "minTime"}, {"max", "maxTime"}, {"ast", "animationStartTime"}, {"aet", "animationEndTime"}};
     MayaScene &Current = Scene();
@@ -891,6 +911,8 @@ MStatus CurrentUnit(const MArgList &Arguments, MayaResult &Result)
 
 MStatus UpAxis(const MArgList &Arguments, MayaResult &Result)
 {
+    if (ReadingReference())
+        return MS::kSuccess;  // the referencing scene's own
     MSyntax Syntax;
     Syntax.enableQuery();
     Syntax.addFlag("ax", "axis", MSyntax::kString);
@@ -923,13 +945,17 @@ MStatus Requires(const MArgList &Arguments, MayaResult &)
     if (!Parse(Syntax, Arguments, Database))
         return MS::kFailure;
     std::string Name = ObjectTexts(Database)[0];
-    if (Name != "maya" && !IsMayaPluginLoaded(Name))
-        MGlobal::displayWarning(MString("the scene needs the plug-in " + Name + ", which is not loaded"));
+    if (Name == "maya" || IsMayaPluginLoaded(Name))
+        return MS::kSuccess;
+    WarnOnce("requires " + Name, "the scene needs the plug-in " + Name + ", which is not loaded");
+    KeepSceneStatement(RawRequirements);
     return MS::kSuccess;
 }
 
 MStatus FileInfo(const MArgList &Arguments, MayaResult &)
 {
+    if (ReadingReference())
+        return MS::kSuccess;  // the referencing scene's own
     MSyntax Syntax;
     Syntax.setObjectType(MSyntax::kStringObjects, 2, 2);
     MArgDatabase Database;
@@ -1033,15 +1059,50 @@ MStatus File(const MArgList &Arguments, MayaResult &Result)
     return Status ? MStatus(MS::kSuccess) : MStatus(MS::kFailure);
 }
 
+// In scene files only references; elsewhere every form.
+MStatus FileWords(const MelWord *Words, size_t Count, MayaResult &Result)
+{
+    if (ReadingSceneFile())
+        return SceneFileReference(Words, Count);
+    MArgList Arguments;
+    for (size_t Index = 0; Index < Count; ++Index)
+        Arguments.addWord(std::string(Words[Index].Text), Words[Index].Quoted);
+    return File(Arguments, Result);
+}
+
 const MayaHostCommandEntry HostCommands[] = {
-    {"addAttr", AddAttr, true},           {"connectAttr", ConnectAttr, true}, {"createNode", CreateNodeCommand, true},
-    {"currentTime", CurrentTime, true},   {"currentUnit", CurrentUnit, true}, {"disconnectAttr", DisconnectAttr, true},
-    {"file", File, false},                {"fileInfo", FileInfo, true},       {"getAttr", GetAttr, true},
-    {"loadPlugin", LoadPlugin, false},    {"parent", Parent, true},           {"playbackOptions", PlaybackOptions, true},
-    {"requires", Requires, true},         {"select", Select, true},           {"setAttr", SetAttr, true},
-    {"unloadPlugin", UnloadPlugin, false}, {"upAxis", UpAxis, true},
+    {"addAttr", AddAttr, true},
+    {"applyMetadata", WordsFromArguments<ApplyMetadataWords>, true, ApplyMetadataWords},
+    {"connectAttr", ConnectAttr, true},
+    {"createNode", CreateNodeCommand, true},
+    {"currentTime", CurrentTime, true},
+    {"currentUnit", CurrentUnit, true},
+    {"dataStructure", WordsFromArguments<DataStructureWords>, true, DataStructureWords},
+    {"disconnectAttr", DisconnectAttr, true},
+    {"file", File, true, FileWords},
+    {"fileInfo", FileInfo, true},
+    {"getAttr", GetAttr, true},
+    {"loadPlugin", LoadPlugin, false},
+    {"lockNode", WordsFromArguments<LockNodeWords>, true, LockNodeWords},
+    {"parent", Parent, true},
+    {"playbackOptions", PlaybackOptions, true},
+    {"relationship", WordsFromArguments<RelationshipWords>, true, RelationshipWords},
+    {"rename", RenameCommand, true},
+    {"requires", Requires, true},
+    {"select", Select, true},
+    {"setAttr", WordsFromArguments<SetAttrWords>, true, SetAttrWords},
+    {"unloadPlugin", UnloadPlugin, false},
+    {"upAxis", UpAxis, true},
 };
 }  // namespace
+
+MayaNode *SelectedNode()
+{
+    MObject Node;
+    if (Scene().Selection.length() == 0 || !Scene().Selection.getDependNode(0, Node))
+        return nullptr;
+    return LiveNodeOf(Node);
+}
 
 const MayaHostCommandEntry *FindHostCommand(const std::string &Name)
 {

@@ -25,8 +25,8 @@ int TangentAt(MayaNode *Curve, const char *Name, long long Element)
     MayaAttribute *Array = Attribute(Curve, Name);
     if (!Array)
         return MFnAnimCurve::kTangentGlobal;
-    MayaPlugValue *Value = StoredValue(Curve, {{Array, Element}}, false);
-    int Code = Value && Value->IsSet ? (int)Value->Number : MFnAnimCurve::kTangentGlobal;
+    MayaPlugValue Value;
+    int Code = ReadPlugValue(Curve, {{Array, Element}}, 0, Value) ? (int)Value.Number : MFnAnimCurve::kTangentGlobal;
     return Code >= MFnAnimCurve::kTangentGlobal && Code <= MFnAnimCurve::kTangentClamped ? Code
                                                                                          : MFnAnimCurve::kTangentGlobal;
 }

@@ -3,6 +3,7 @@
 // the render globals and script nodes, and the scene's default nodes. Node
 // types of meshes, deformers and shading are declared beside this file.
 
+#include "standin/maya/files/maya_ascii.h"
 #include "standin/maya/host/maya_host_state.h"
 
 #include <maya/MFnEnumAttribute.h>
@@ -80,6 +81,13 @@ MObject Hidden(MObject Attribute)
     MFnAttribute Set(Attribute);
     Set.setHidden(true);
     Set.setKeyable(false);
+    return Attribute;
+}
+
+// One element per instance of the node.
+MObject PerInstance(MObject Attribute)
+{
+    Record(Attribute)->PerInstance = true;
     return Attribute;
 }
 
@@ -163,20 +171,20 @@ void RegisterCoreNodeTypes()
     MayaNodeType *Dag = DeclareNodeType("dagNode", MFn::kDagNode, "dependNode", true, false, true);
     Add(Dag, {Numeric("visibility", "v", MFnNumericData::kBoolean, 1),
               Hidden(Numeric("intermediateObject", "io", MFnNumericData::kBoolean)),
-              Hidden(NewCompoundAttribute(
+              PerInstance(Hidden(NewCompoundAttribute(
                   "instObjGroups", "iog",
                   {NewCompoundAttribute("objectGroups", "og",
                                         {Numeric("objectGroupId", "gid", MFnNumericData::kLong)}, true)},
-                  true)),
+                  true))),
               Output(MFnMatrixAttribute().create("matrix", "m"), ComputeLocalMatrix),
-              Output(ArrayOf(MFnMatrixAttribute().create("worldMatrix", "wm")), ComputePathMatrix<true, false>,
-                     InstanceIndices),
-              Output(ArrayOf(MFnMatrixAttribute().create("worldInverseMatrix", "wim")), ComputePathMatrix<true, true>,
-                     InstanceIndices),
-              Output(ArrayOf(MFnMatrixAttribute().create("parentMatrix", "pm")), ComputePathMatrix<false, false>,
-                     InstanceIndices),
-              Output(ArrayOf(MFnMatrixAttribute().create("parentInverseMatrix", "pim")),
-                     ComputePathMatrix<false, true>, InstanceIndices)});
+              PerInstance(Output(ArrayOf(MFnMatrixAttribute().create("worldMatrix", "wm")),
+                                 ComputePathMatrix<true, false>, InstanceIndices)),
+              PerInstance(Output(ArrayOf(MFnMatrixAttribute().create("worldInverseMatrix", "wim")),
+                                 ComputePathMatrix<true, true>, InstanceIndices)),
+              PerInstance(Output(ArrayOf(MFnMatrixAttribute().create("parentMatrix", "pm")),
+                                 ComputePathMatrix<false, false>, InstanceIndices)),
+              PerInstance(Output(ArrayOf(MFnMatrixAttribute().create("parentInverseMatrix", "pim")),
+                                 ComputePathMatrix<false, true>, InstanceIndices))});
 
     MayaNodeType *Transform = DeclareNodeType("transform", MFn::kTransform, "dagNode");
     MFnEnumAttribute Order;
@@ -249,8 +257,65 @@ void RegisterCoreNodeTypes()
 
 void CreateDefaultNodes()
 {
-    static const char *const Defaults[][2] = {{"renderGlobals", "defaultRenderGlobals"}};
+    if (MayaNode *Node = CreateNode(FindNodeType("renderGlobals"), "defaultRenderGlobals", nullptr, nullptr))
+        Node->Default = true;
+}
+
+MayaNode *CreateDefaultNodeNamed(const std::string &Name)
+{
+    // The default nodes every scene of Maya 2018 and later has, by name,
+    // with their types; the types the host does not model are opaque.
+    static const char *const Defaults[][2] = {
+        {"time1", "time"},
+        {"sequenceManager1", "sequenceManager"},
+        {"hardwareRenderingGlobals", "hardwareRenderingGlobals"},
+        {"renderPartition", "partition"},
+        {"characterPartition", "partition"},
+        {"renderGlobalsList1", "renderGlobalsList"},
+        {"defaultLightList1", "defaultLightList"},
+        {"defaultShaderList1", "defaultShaderList"},
+        {"postProcessList1", "postProcessList"},
+        {"defaultRenderUtilityList1", "defaultRenderUtilityList"},
+        {"defaultRenderingList1", "defaultRenderingList"},
+        {"lightList1", "lightList"},
+        {"defaultTextureList1", "defaultTextureList"},
+        {"lambert1", "lambert"},
+        {"standardSurface1", "standardSurface"},
+        {"particleCloud1", "particleCloud"},
+        {"shaderGlow1", "shaderGlow"},
+        {"initialShadingGroup", "shadingEngine"},
+        {"initialParticleSE", "shadingEngine"},
+        {"initialMaterialInfo", "materialInfo"},
+        {"defaultRenderQuality", "renderQuality"},
+        {"defaultResolution", "resolution"},
+        {"defaultLightSet", "objectSet"},
+        {"defaultObjectSet", "objectSet"},
+        {"defaultViewColorManager", "viewColorManager"},
+        {"defaultColorMgtGlobals", "colorManagementGlobals"},
+        {"hardwareRenderGlobals", "hwRenderGlobals"},
+        {"defaultHardwareRenderGlobals", "hwRenderGlobals"},
+        {"ikSystem", "ikSystem"},
+        {"hyperGraphInfo", "hyperGraphInfo"},
+        {"hyperGraphLayout", "hyperLayout"},
+        {"globalCacheControl", "globalCacheControl"},
+        {"strokeGlobals", "strokeGlobals"},
+        {"dof1", "dof"},
+        {"dynController1", "dynController"},
+        {"defaultRenderLayerFilter", "objectRenderFilter"},
+    };
     for (const auto &Default : Defaults)
-        if (MayaNode *Node = CreateNode(FindNodeType(Default[0]), Default[1], nullptr, nullptr))
-            Node->Default = true;
+        if (Name == Default[0])
+        {
+            const MayaNodeType *Type = FindNodeType(Default[1]);
+            if (!Type)
+            {
+                Type = OpaqueNodeType(Default[1], false);
+                NoteUnmodelledNodeType(Default[1]);
+            }
+            MayaNode *Node = CreateNode(Type, Name, nullptr, nullptr);
+            if (Node)
+                Node->Default = true;
+            return Node;
+        }
+    return nullptr;
 }

@@ -15,11 +15,23 @@ void RegisterCoreNodeTypes();
 void RegisterGeometryAndShadingNodeTypes();
 // The default nodes of a new scene (defaultRenderGlobals ...).
 void CreateDefaultNodes();
+// Maya's other default nodes (time1, lambert1, initialShadingGroup ...) are
+// made when a name first asks for one: the node of that name, or null when
+// the name is no default node's.
+MayaNode *CreateDefaultNodeNamed(const std::string &Name);
 
 // ---- Transforms and curves ---------------------------------------------
 
 MMatrix NodeLocalMatrix(MayaNode *Node, double Time);
 MMatrix PathMatrix(const std::vector<MObject> &Nodes, size_t Count, double Time);
+// The matrix of a matrix value in the "xform" form of scene files, its 37
+// numbers in internal units: scale, rotation (radians), rotate order,
+// translation, shear, scale pivot and its translation, rotate pivot and its
+// translation, rotate axis and joint orientation (quaternions x y z w),
+// inverse parent scale and whether it is compensated (the last two are
+// not applied).
+const unsigned XformValueCount = 37;
+MMatrix XformMatrix(const double *Values);
 double EvaluateAnimCurve(MayaNode *Curve, double Time);
 
 #endif

@@ -136,6 +136,43 @@ MMatrix NodeLocalMatrix(MayaNode *Node, double Time)
            RotateStage(Node, Time);
 }
 
+namespace
+{
+// The rotation of a unit quaternion (x, y, z, w), for row vectors.
+MMatrix QuaternionRotation(const double *Q)
+{
+    double X = Q[0], Y = Q[1], Z = Q[2], W = Q[3];
+    double Length = X * X + Y * Y + Z * Z + W * W;
+    if (Length == 0)
+        return MMatrix();
+    double S = 2 / Length;
+    MMatrix Matrix;
+    Matrix[0][0] = 1 - S * (Y * Y + Z * Z);
+    Matrix[0][1] = S * (X * Y + Z * W);
+    Matrix[0][2] = S * (X * Z - Y * W);
+    Matrix[1][0] = S * (X * Y - Z * W);
+    Matrix[1][1] = 1 - S * (X * X + Z * Z);
+    Matrix[1][2] = S * (Y * Z + X * W);
+    Matrix[2][0] = S * (X * Z + Y * W);
+    Matrix[2][1] = S * (Y * Z - X * W);
+    Matrix[2][2] = 1 - S * (X * X + Y * Y);
+    return Matrix;
+}
+}  // namespace
+
+MMatrix XformMatrix(const double *Values)
+{
+    auto Vector = [Values](int At) { return MVector(Values[At], Values[At + 1], Values[At + 2]); };
+    int Order = (int)Values[6];
+    if (Order < 0 || Order > 5)
+        Order = 0;
+    MVector ScalePivot = Vector(13), RotatePivot = Vector(19);
+    return Translation(ScalePivot * -1) * Scaling(Vector(0)) * Shearing(Vector(10)) * Translation(ScalePivot) *
+           Translation(Vector(16)) * Translation(RotatePivot * -1) * QuaternionRotation(Values + 25) *
+           Rotation(Vector(3), (MEulerRotation::RotationOrder)Order) * QuaternionRotation(Values + 29) *
+           Translation(RotatePivot) * Translation(Vector(22)) * Translation(Vector(7));
+}
+
 MMatrix PathMatrix(const std::vector<MObject> &Nodes, size_t Count, double Time)
 {
     MayaScene &Current = Scene();

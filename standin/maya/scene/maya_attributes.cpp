@@ -48,6 +48,29 @@ unsigned ComponentCount(MFnNumericData::Type Type)
     }
 }
 
+MFn::Type NumericCompoundKind(MFnNumericData::Type Type)
+{
+    switch (Type)
+    {
+    case MFnNumericData::k2Short:
+        return MFn::kAttribute2Short;
+    case MFnNumericData::k3Short:
+        return MFn::kAttribute3Short;
+    case MFnNumericData::k2Long:
+        return MFn::kAttribute2Int;
+    case MFnNumericData::k3Long:
+        return MFn::kAttribute3Int;
+    case MFnNumericData::k2Float:
+        return MFn::kAttribute2Float;
+    case MFnNumericData::k3Float:
+        return MFn::kAttribute3Float;
+    case MFnNumericData::k2Double:
+        return MFn::kAttribute2Double;
+    default:
+        return MFn::kAttribute3Double;
+    }
+}
+
 bool IsNumericCompound(const MayaAttribute *Attribute)
 {
     return Attribute->AttributeKind == AttributeNumeric && ComponentCount(Attribute->NumericType) > 1;

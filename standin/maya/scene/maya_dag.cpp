@@ -112,43 +112,66 @@ std::string PartialPathName(const std::vector<MObject> &Nodes)
     return Name;
 }
 
+namespace
+{
+// The objects whose path ends with Parts (the whole path when Absolute).
+void CollectMatches(const std::vector<std::string> &Parts, bool Absolute, std::vector<MayaNamedObject> &Matches)
+{
+    auto Found = Scene().NodesByName.find(Parts.back());
+    if (Found == Scene().NodesByName.end())
+        return;
+    for (MayaNode *Candidate : Found->second)
+    {
+        if (!Candidate->Type->Dag)
+        {
+            if (Parts.size() == 1 && !Absolute)
+                Matches.push_back({MObject(Candidate), MDagPath(), false});
+            continue;
+        }
+        for (const MDagPath &Path : AllPathsTo(Candidate))
+        {
+            const std::vector<MObject> &Nodes = Path.nodes();
+            if (Nodes.size() < Parts.size() || (Absolute && Nodes.size() != Parts.size()))
+                continue;
+            bool Match = true;
+            for (size_t Index = 0; Index < Parts.size() && Match; ++Index)
+                Match = NodeOf(Nodes[Nodes.size() - Parts.size() + Index])->Name == Parts[Index];
+            if (Match)
+            {
+                Matches.push_back({MObject(Candidate), Path, true});
+                if (Parts.size() == 1)
+                    break;  // a plain name picks the node's first instance
+            }
+        }
+    }
+}
+}  // namespace
+
 MStatus ResolveObjectName(const std::string &Text, MayaNamedObject &Object, std::string *Error)
 {
     std::string Name = Text;
+    bool Rooted = !Name.empty() && Name[0] == ':';
     while (!Name.empty() && Name[0] == ':')
         Name.erase(0, 1);
     bool Absolute = !Name.empty() && Name[0] == '|';
     std::vector<std::string> Parts = SplitPath(Absolute ? Name.substr(1) : Name);
     for (const std::string &Part : Parts)
-        if (!IsValidName(Part))
+        if (!IsValidNodeName(Part))
             return InvalidParameter(Error, "No object matches name: " + Text);
-    auto Found = Scene().NodesByName.find(Parts.back());
     std::vector<MayaNamedObject> Matches;
-    if (Found != Scene().NodesByName.end())
-        for (MayaNode *Candidate : Found->second)
-        {
-            if (!Candidate->Type->Dag)
-            {
-                if (Parts.size() == 1 && !Absolute)
-                    Matches.push_back({MObject(Candidate), MDagPath(), false});
-                continue;
-            }
-            for (const MDagPath &Path : AllPathsTo(Candidate))
-            {
-                const std::vector<MObject> &Nodes = Path.nodes();
-                if (Nodes.size() < Parts.size() || (Absolute && Nodes.size() != Parts.size()))
-                    continue;
-                bool Match = true;
-                for (size_t Index = 0; Index < Parts.size() && Match; ++Index)
-                    Match = NodeOf(Nodes[Nodes.size() - Parts.size() + Index])->Name == Parts[Index];
-                if (Match)
-                {
-                    Matches.push_back({MObject(Candidate), Path, true});
-                    if (Parts.size() == 1)
-                        break;  // a plain name picks the node's first instance
-                }
-            }
-        }
+    const std::string &Namespace = Scene().Namespace;
+    if (!Rooted && !Namespace.empty())
+    {
+        std::vector<std::string> Inside(Parts);
+        for (std::string &Part : Inside)
+            Part = Namespace + ":" + Part;
+        CollectMatches(Inside, Absolute, Matches);
+    }
+    if (Matches.empty())
+        CollectMatches(Parts, Absolute, Matches);
+    if (Matches.empty() && Parts.size() == 1 && !Absolute)
+        if (MayaNode *Default = CreateDefaultNodeNamed(Parts[0]))
+            Matches.push_back({MObject(Default), MDagPath(), false});
     if (Matches.empty())
         return InvalidParameter(Error, "No object matches name: " + Text);
     if (Matches.size() > 1)

@@ -14,7 +14,7 @@
 const MayaNodeType *FindNodeType(const std::string &Name)
 {
     for (const auto &Type : HostState().NodeTypes)
-        if (Type->Name == Name)
+        if (!Type->Opaque && Type->Name == Name)
             return Type.get();
     return nullptr;
 }
@@ -119,6 +119,17 @@ bool IsValidName(const std::string &Name)
         if (!std::isalnum((unsigned char)Character) && Character != '_')
             return false;
     return true;
+}
+
+bool IsValidNodeName(const std::string &Name)
+{
+    if (Name.size() > 255)
+        return false;
+    size_t Start = 0;
+    for (size_t Colon; (Colon = Name.find(':', Start)) != std::string::npos; Start = Colon + 1)
+        if (!IsValidName(Name.substr(Start, Colon - Start)))
+            return false;
+    return IsValidName(Name.substr(Start));
 }
 
 namespace
@@ -260,9 +271,11 @@ bool IsAncestorOrSelf(const MayaNode *Candidate, const MayaNode *Node)
     return false;
 }
 
+// Transforms, and DAG nodes of types the host does not model (which may be
+// transforms in Maya).
 bool CanHaveChildren(const MayaNode *Node)
 {
-    return Node == Scene().World || KindIsA(Node->Kind, MFn::kTransform);
+    return Node == Scene().World || KindIsA(Node->Kind, MFn::kTransform) || (Node->Type->Opaque && Node->Type->Dag);
 }
 
 void DestroyNode(MayaNode *Node)
@@ -272,6 +285,10 @@ void DestroyNode(MayaNode *Node)
     Node->Parents.clear();
     Node->Children.clear();
     Node->Connections.clear();
+    Node->IncomingByLastStep.clear();
+    Node->LastConnectedElement.clear();
+    Node->RawLines.clear();
+    Node->Reference = nullptr;
     ReleaseRecord(Node);
 }
 }  // namespace
@@ -280,7 +297,7 @@ MayaNode *CreateNode(const MayaNodeType *Type, const std::string &RequestedName,
                      MStatus *ReturnStatus)
 {
     MayaScene &Current = Scene();
-    if (!Type || Type->Abstract || (!RequestedName.empty() && !IsValidName(RequestedName)) ||
+    if (!Type || Type->Abstract || (!RequestedName.empty() && !IsValidNodeName(RequestedName)) ||
         (Parent && (!Type->Dag || !Parent->Alive || !CanHaveChildren(Parent))))
     {
         ReportStatus(ReturnStatus, MS::kInvalidParameter);
@@ -319,7 +336,7 @@ MayaNode *CreateNode(const MayaNodeType *Type, const std::string &RequestedName,
 
 MStatus RenameNode(MayaNode *Node, const std::string &RequestedName)
 {
-    if (!Node || !Node->Alive || Node == Scene().World || Node->Default || !IsValidName(RequestedName))
+    if (!Node || !Node->Alive || Node == Scene().World || Node->Default || !IsValidNodeName(RequestedName))
         return MS::kInvalidParameter;
     UnindexName(Node);
     Node->Name = UniqueName(RequestedName, Node, Node->Type->Dag, Node->Parents);
@@ -379,6 +396,9 @@ void ResetScene()
         DestroyNode(Current.World);
     Current.NodesByName.clear();
     Current.FileInfo.clear();
+    Current.References.clear();
+    Current.RawStatements.clear();
+    Current.Namespace.clear();
     Current.World = new MayaNode(FindNodeType("world"));
     Current.World->Name = "world";
     RetainRecord(Current.World);

@@ -27,9 +27,52 @@ bool IsPrefix(const MayaSteps &Prefix, const MayaSteps &Steps)
     return true;
 }
 
-// The value that holds the last step's elements (for an array step) or the
-// last step's value.
-MayaPlugValue *WalkValues(MayaNode *Node, const MayaSteps &Steps, bool Create, bool IntoLastElement)
+// Where a plug's stored value is: a value of the tree, or one leaf of a
+// packed array's element.
+struct StoredSlot
+{
+    MayaPlugValue *Value = nullptr;
+    MayaPackedElements *Packed = nullptr;
+    size_t Leaf = 0;
+};
+
+// The position of an element in a packed array, inserted when Create.
+bool FindElement(MayaPackedElements &Packed, long long Index, bool Create, size_t &Position)
+{
+    auto Found = std::lower_bound(Packed.Indices.begin(), Packed.Indices.end(), Index);
+    Position = (size_t)(Found - Packed.Indices.begin());
+    if (Found != Packed.Indices.end() && *Found == Index)
+        return true;
+    if (!Create)
+        return false;
+    Packed.Indices.insert(Found, Index);
+    Packed.Numbers.insert(Packed.Numbers.begin() + Position * Packed.LeafCount, Packed.LeafCount, 0.0);
+    Packed.Set.insert(Packed.Set.begin() + Position * Packed.LeafCount, Packed.LeafCount, false);
+    return true;
+}
+
+// The leaf's position within its packed element: the leaves of the
+// children before it on each step below the element. False when the steps
+// end at a compound.
+bool LeafWithinElement(const MayaSteps &Steps, size_t First, size_t &Leaf)
+{
+    Leaf = 0;
+    for (size_t Index = First; Index < Steps.size(); ++Index)
+    {
+        const MayaAttribute *Attribute = Steps[Index].Attribute;
+        for (const MayaAttribute *Sibling : Attribute->Parent->Children)
+        {
+            if (Sibling == Attribute)
+                break;
+            Leaf += AttributeLeafCount(Sibling);
+        }
+    }
+    return Steps.back().Attribute->Children.empty();
+}
+
+// The slot of the last step's value, or of the last step's elements (for an
+// array step, unless IntoLastElement); made when Create.
+StoredSlot LocateStored(MayaNode *Node, const MayaSteps &Steps, bool Create, bool IntoLastElement)
 {
     MayaPlugValue *Value = nullptr;
     for (size_t Index = 0; Index < Steps.size(); ++Index)
@@ -39,28 +82,52 @@ MayaPlugValue *WalkValues(MayaNode *Node, const MayaSteps &Steps, bool Create, b
         {
             auto Found = Node->Values.find(Step.Attribute);
             if (Found == Node->Values.end() && !Create)
-                return nullptr;
+                return {};
             Value = &Node->Values[Step.Attribute];
         }
         else
         {
             auto Found = Value->Children.find(Step.Attribute);
             if (Found == Value->Children.end() && !Create)
-                return nullptr;
+                return {};
             Value = &Value->Children[Step.Attribute];
         }
         bool Last = Index + 1 == Steps.size();
-        if (Step.Attribute->Array && (!Last || IntoLastElement))
+        if (!Step.Attribute->Array || (Last && !IntoLastElement))
+            continue;
+        if (Step.Index < 0)
+            return {};
+        if (HasPackedElements(Step.Attribute))
         {
-            if (Step.Index < 0)
-                return nullptr;
-            auto Found = Value->Elements.find(Step.Index);
-            if (Found == Value->Elements.end() && !Create)
-                return nullptr;
-            Value = &Value->Elements[Step.Index];
+            if (!Value->Packed)
+            {
+                if (!Create)
+                    return {};
+                Value->Packed = std::make_unique<MayaPackedElements>();
+                Value->Packed->LeafCount = AttributeLeafCount(Step.Attribute);
+            }
+            size_t Position = 0, Leaf = 0;
+            if (!LeafWithinElement(Steps, Index + 1, Leaf) ||
+                !FindElement(*Value->Packed, Step.Index, Create, Position))
+                return {};
+            return {nullptr, Value->Packed.get(), Position * Value->Packed->LeafCount + Leaf};
         }
+        auto Found = Value->Elements.find(Step.Index);
+        if (Found == Value->Elements.end() && !Create)
+            return {};
+        Value = &Value->Elements[Step.Index];
     }
-    return Value;
+    return {Value};
+}
+
+bool IsFlatNumber(const MayaAttribute *Attribute)
+{
+    if (Attribute->Children.empty())
+        return IsLeafNumber(Attribute);
+    for (const MayaAttribute *Child : Attribute->Children)
+        if (Child->Array || !IsFlatNumber(Child))
+            return false;
+    return Attribute->AttributeKind == AttributeCompound || IsNumericCompound(Attribute);
 }
 
 // Maps the part of Steps below a connected prefix onto the connection's
@@ -88,7 +155,11 @@ bool ReadValue(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugValu
     if (!Node || !Node->Alive || Steps.empty() || !StepsResolved(Steps) || Depth > MaximumEvaluationDepth)
         return false;
     size_t Matched = 0;
-    if (MayaConnection *Incoming = IncomingConnection(Node, Steps, &Matched))
+    MayaConnection *Incoming = IncomingConnection(Node, Steps, &Matched);
+    // What the host does not model gives no value: the plug reads its own.
+    if (Incoming && IsOpaque(Incoming->Source.Steps.back().Attribute))
+        Incoming = nullptr;
+    if (Incoming)
     {
         MayaSteps Mapped;
         return MapOntoSource(*Incoming, Steps, Matched, Mapped) &&
@@ -112,12 +183,18 @@ bool ReadValue(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugValu
         }
         return true;
     }
-    const MayaPlugValue *Stored = WalkValues(Node, Steps, false, true);
-    if (Stored && Stored->IsSet)
+    StoredSlot Slot = LocateStored(Node, Steps, false, true);
+    if (Slot.Packed && Slot.Packed->Set[Slot.Leaf])
     {
-        Value.Number = Stored->Number;
-        Value.Text = Stored->Text;
-        Value.Data = Stored->Data;
+        Value.Number = Slot.Packed->Numbers[Slot.Leaf];
+        Value.Text.clear();
+        Value.Data = MObject();
+    }
+    else if (Slot.Value && Slot.Value->IsSet)
+    {
+        Value.Number = Slot.Value->Number;
+        Value.Text = Slot.Value->Text;
+        Value.Data = Slot.Value->Data;
     }
     else
     {
@@ -160,12 +237,18 @@ double NormaliseNumber(const MayaAttribute *Attribute, double Value)
     }
 }
 
-MayaPlugValue *WritableLeaf(MayaNode *Node, const MayaSteps &Steps)
+StoredSlot WritableLeaf(MayaNode *Node, const MayaSteps &Steps)
 {
     if (!Node || !Node->Alive || Steps.empty() || !StepsResolved(Steps) || !Steps.back().Attribute->Writable)
-        return nullptr;
+        return {};
     MarkSceneChanged();
-    return WalkValues(Node, Steps, true, true);
+    return LocateStored(Node, Steps, true, true);
+}
+
+// A slot of the tree (text and data leaves are never packed).
+MayaPlugValue *WritableTreeLeaf(MayaNode *Node, const MayaSteps &Steps)
+{
+    return WritableLeaf(Node, Steps).Value;
 }
 
 bool HasEnd(const MayaConnection &Connection, const MayaPlugRef &End, bool AsSource)
@@ -199,6 +282,8 @@ ValueClass ClassOf(const MayaAttribute *Attribute)
 
 bool Compatible(const MayaAttribute *Source, const MayaAttribute *Destination)
 {
+    if (IsOpaque(Source) || IsOpaque(Destination))
+        return true;  // what the host does not model connects to anything
     ValueClass Class = ClassOf(Source);
     if (Class != ClassOf(Destination))
         return false;
@@ -215,11 +300,24 @@ bool Compatible(const MayaAttribute *Source, const MayaAttribute *Destination)
     return true;
 }
 
+MayaStepKey LastStepKey(const MayaSteps &Steps)
+{
+    return {Steps.back().Attribute, Steps.back().Attribute->Array ? Steps.back().Index : -1};
+}
+
 void Unregister(MayaConnection *Connection)
 {
     for (MayaNode *Node : {Connection->Source.Node, Connection->Destination.Node})
         Node->Connections.erase(std::remove(Node->Connections.begin(), Node->Connections.end(), Connection),
                                 Node->Connections.end());
+    auto &Incoming = Connection->Destination.Node->IncomingByLastStep;
+    auto Range = Incoming.equal_range(LastStepKey(Connection->Destination.Steps));
+    for (auto Each = Range.first; Each != Range.second; ++Each)
+        if (Each->second == Connection)
+        {
+            Incoming.erase(Each);
+            break;
+        }
     auto &All = Scene().Connections;
     All.erase(std::remove_if(All.begin(), All.end(),
                              [Connection](const std::unique_ptr<MayaConnection> &Each)
@@ -292,11 +390,38 @@ std::string StepsName(const MayaSteps &Steps, bool LongNames, bool Condensed)
     return Name;
 }
 
+std::vector<MayaSteps> LeafSteps(const MayaSteps &Steps)
+{
+    std::vector<MayaSteps> Leaves;
+    if (Steps.empty())
+        return Leaves;
+    std::vector<MayaSteps> Pending{Steps};
+    while (!Pending.empty())
+    {
+        MayaSteps Current = std::move(Pending.back());
+        Pending.pop_back();
+        const MayaAttribute *Attribute = Current.back().Attribute;
+        if (Attribute->Children.empty())
+        {
+            Leaves.push_back(std::move(Current));
+            continue;
+        }
+        for (auto Child = Attribute->Children.rbegin(); Child != Attribute->Children.rend(); ++Child)
+            if (!(*Child)->Array)
+            {
+                MayaSteps ChildSteps(Current);
+                ChildSteps.push_back({*Child, -1});
+                Pending.push_back(std::move(ChildSteps));
+            }
+    }
+    return Leaves;
+}
+
 // ---- Values ------------------------------------------------------------
 
-MayaPlugValue *StoredValue(MayaNode *Node, const MayaSteps &Steps, bool Create)
+bool HasPackedElements(const MayaAttribute *Attribute)
 {
-    return Node ? WalkValues(Node, Steps, Create, true) : nullptr;
+    return Attribute->Array && !Attribute->Compute && IsFlatNumber(Attribute);
 }
 
 bool ReadPlugValue(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugValue &Value)
@@ -319,11 +444,18 @@ MStatus WriteLeafNumber(MayaNode *Node, const MayaSteps &Steps, double Value)
 {
     if (Steps.empty() || !IsLeafNumber(Steps.back().Attribute) || !std::isfinite(Value))
         return MS::kInvalidParameter;
-    MayaPlugValue *Leaf = WritableLeaf(Node, Steps);
-    if (!Leaf)
+    StoredSlot Slot = WritableLeaf(Node, Steps);
+    double Number = NormaliseNumber(Steps.back().Attribute, Value);
+    if (Slot.Packed)
+    {
+        Slot.Packed->Numbers[Slot.Leaf] = Number;
+        Slot.Packed->Set[Slot.Leaf] = true;
+        return MS::kSuccess;
+    }
+    if (!Slot.Value)
         return MS::kInvalidParameter;
-    Leaf->Number = NormaliseNumber(Steps.back().Attribute, Value);
-    Leaf->IsSet = true;
+    Slot.Value->Number = Number;
+    Slot.Value->IsSet = true;
     return MS::kSuccess;
 }
 
@@ -332,7 +464,7 @@ MStatus WriteLeafText(MayaNode *Node, const MayaSteps &Steps, const std::string 
     if (Steps.empty() || Steps.back().Attribute->AttributeKind != AttributeTyped ||
         Steps.back().Attribute->DataType != MFnData::kString)
         return MS::kInvalidParameter;
-    MayaPlugValue *Leaf = WritableLeaf(Node, Steps);
+    MayaPlugValue *Leaf = WritableTreeLeaf(Node, Steps);
     if (!Leaf)
         return MS::kInvalidParameter;
     Leaf->Text = Text;
@@ -393,7 +525,7 @@ MStatus WriteLeafData(MayaNode *Node, const MayaSteps &Steps, const MObject &Dat
     }
     else
         return MS::kInvalidParameter;
-    MayaPlugValue *Leaf = WritableLeaf(Node, Steps);
+    MayaPlugValue *Leaf = WritableTreeLeaf(Node, Steps);
     if (!Leaf)
         return MS::kInvalidParameter;
     Leaf->Data = Stored;
@@ -406,9 +538,13 @@ std::vector<long long> ExistingElementIndices(MayaNode *Node, const MayaSteps &A
     std::vector<long long> Indices;
     if (!Node || ArraySteps.empty() || !ArraySteps.back().Attribute->Array)
         return Indices;
-    if (const MayaPlugValue *Holder = WalkValues(Node, ArraySteps, false, false))
+    if (const MayaPlugValue *Holder = LocateStored(Node, ArraySteps, false, false).Value)
+    {
+        if (Holder->Packed)
+            Indices = Holder->Packed->Indices;
         for (const auto &Element : Holder->Elements)
             Indices.push_back(Element.first);
+    }
     MayaSteps Prefix(ArraySteps.begin(), ArraySteps.end() - 1);
     const MayaAttribute *ArrayAttribute = ArraySteps.back().Attribute;
     for (const MayaConnection *Connection : Node->Connections)
@@ -426,18 +562,50 @@ std::vector<long long> ExistingElementIndices(MayaNode *Node, const MayaSteps &A
     return Indices;
 }
 
+long long NextAvailableElement(MayaNode *Node, const MayaSteps &ArraySteps)
+{
+    if (ArraySteps.size() != 1)
+    {
+        std::vector<long long> Used = ExistingElementIndices(Node, ArraySteps);
+        return Used.empty() ? 0 : Used.back() + 1;
+    }
+    const MayaAttribute *Attribute = ArraySteps[0].Attribute;
+    long long Last = -1;
+    auto Connected = Node->LastConnectedElement.find(Attribute);
+    if (Connected != Node->LastConnectedElement.end())
+        Last = Connected->second;
+    if (const MayaPlugValue *Holder = LocateStored(Node, ArraySteps, false, false).Value)
+    {
+        if (Holder->Packed && !Holder->Packed->Indices.empty())
+            Last = std::max(Last, Holder->Packed->Indices.back());
+        if (!Holder->Elements.empty())
+            Last = std::max(Last, Holder->Elements.rbegin()->first);
+    }
+    if (Attribute->ComputedIndices)
+        for (long long Index : Attribute->ComputedIndices(Node))
+            Last = std::max(Last, Index);
+    return Last + 1;
+}
+
 // ---- Connections -------------------------------------------------------
 
 MayaConnection *IncomingConnection(MayaNode *Node, const MayaSteps &Steps, size_t *MatchedLength)
 {
-    MayaConnection *Best = nullptr;
-    for (MayaConnection *Connection : Node->Connections)
-        if (Connection->Destination.Node == Node && IsPrefix(Connection->Destination.Steps, Steps) &&
-            (!Best || Connection->Destination.Steps.size() > Best->Destination.Steps.size()))
-            Best = Connection;
-    if (Best && MatchedLength)
-        *MatchedLength = Best->Destination.Steps.size();
-    return Best;
+    // The longest connected prefix: each prefix's last step is looked up.
+    MayaSteps Prefix(Steps);
+    while (!Prefix.empty())
+    {
+        auto Range = Node->IncomingByLastStep.equal_range(LastStepKey(Prefix));
+        for (auto Each = Range.first; Each != Range.second; ++Each)
+            if (StepsEqual(Each->second->Destination.Steps, Prefix))
+            {
+                if (MatchedLength)
+                    *MatchedLength = Prefix.size();
+                return Each->second;
+            }
+        Prefix.pop_back();
+    }
+    return nullptr;
 }
 
 MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, bool Force, std::string *Error)
@@ -454,21 +622,32 @@ MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, 
         return InvalidParameter(Error, "the plugs cannot be connected");
     if (!Compatible(From, To))
         return InvalidParameter(Error, "the plugs' types do not match");
-    for (MayaConnection *Existing : std::vector<MayaConnection *>(Destination.Node->Connections))
-        if (HasEnd(*Existing, Destination, false))
-        {
-            if (HasEnd(*Existing, Source, true))
-                return InvalidParameter(Error, "the plugs are already connected");
-            if (!Force)
-                return InvalidParameter(Error, "the destination already has an incoming connection");
-            Unregister(Existing);
-        }
+    std::vector<MayaConnection *> Existing;
+    auto Range = Destination.Node->IncomingByLastStep.equal_range(LastStepKey(Destination.Steps));
+    for (auto Each = Range.first; Each != Range.second; ++Each)
+        if (HasEnd(*Each->second, Destination, false))
+            Existing.push_back(Each->second);
+    for (MayaConnection *Each : Existing)
+    {
+        if (HasEnd(*Each, Source, true))
+            return InvalidParameter(Error, "the plugs are already connected");
+        if (!Force)
+            return InvalidParameter(Error, "the destination already has an incoming connection");
+        Unregister(Each);
+    }
     auto Connection = std::make_unique<MayaConnection>();
     Connection->Source = Source;
     Connection->Destination = Destination;
     Source.Node->Connections.push_back(Connection.get());
     if (Destination.Node != Source.Node)
         Destination.Node->Connections.push_back(Connection.get());
+    Destination.Node->IncomingByLastStep.emplace(LastStepKey(Destination.Steps), Connection.get());
+    for (const MayaPlugRef *End : {&Source, &Destination})
+        if (End->Steps.front().Attribute->Array)
+        {
+            long long &Last = End->Node->LastConnectedElement.emplace(End->Steps.front().Attribute, -1).first->second;
+            Last = std::max(Last, End->Steps.front().Index);
+        }
     Scene().Connections.push_back(std::move(Connection));
     MarkSceneChanged();
     return MS::kSuccess;
@@ -491,7 +670,7 @@ MStatus DisconnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destinatio
 // ---- Plug names --------------------------------------------------------
 
 MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool AllowRange, MayaPlugAddress &Address,
-                      std::string *Error)
+                      std::string *Error, bool MakeOpaque)
 {
     Address = MayaPlugAddress();
     size_t Dot = Text.find('.');
@@ -504,12 +683,15 @@ MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool Allo
             return InvalidParameter(Error, "no current node for the relative plug '" + Text + "'");
         Address.Node = RelativeNode;
     }
-    else
+    long long Instance = 0;
+    if (!NodePart.empty())
     {
         MayaNamedObject Object;
         if (!ResolveObjectName(NodePart, Object, Error))
             return MS::kInvalidParameter;
         Address.Node = LiveNodeOf(Object.Node);
+        if (Object.IsDag)
+            Instance = Object.Path.instanceNumber();
     }
     std::string Rest = Text.substr(Dot + 1);
     MayaAttribute *Previous = nullptr;
@@ -531,14 +713,23 @@ MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool Allo
             IndexText = Component.substr(Bracket + 1, Component.size() - Bracket - 2);
         }
         MayaAttribute *Attribute = Previous ? FindChild(Previous, Name) : FindNodeAttribute(Address.Node, Name);
+        if (!Attribute && MakeOpaque)
+            Attribute = OpaqueAttribute(Address.Node, Previous, Name);
         if (!Attribute)
+        {
+            Address.UnknownName = Name;
             return InvalidParameter(Error, "no attribute '" + Name + "' on '" + Address.Node->Name + "'");
+        }
         if (!Previous)
             Address.Steps = StepsForAttribute(Attribute);
         else
             Address.Steps.push_back({Attribute, -1});
+        if (Bracket == std::string::npos && Attribute->PerInstance && !Previous)
+            Address.Steps.back().Index = Instance;
         if (Bracket != std::string::npos)
         {
+            if (IsOpaque(Attribute))
+                Attribute->Array = true;
             if (!Attribute->Array)
                 return InvalidParameter(Error, "'" + Name + "' is not an array attribute");
             size_t Colon = IndexText.find(':');

@@ -72,7 +72,10 @@ enum MayaAttributeKind
     AttributeEnum,
     AttributeCompound,
     AttributeMessage,
-    AttributeMatrix
+    AttributeMatrix,
+    // An attribute a scene file names that the host does not model (made
+    // for the connections to it); it holds no value.
+    AttributeOpaque
 };
 
 enum MayaUnitKind
@@ -115,6 +118,13 @@ struct MayaAttribute : MayaObjectRecord
     bool Array = false, Hidden = false, Keyable = false, Connectable = true;
     bool Readable = true, Writable = true, Storable = true;
     bool Dynamic = false;
+    // An array with one element per instance of the DAG node (worldMatrix,
+    // instObjGroups ...): named without an index, it is the named
+    // instance's element.
+    bool PerInstance = false;
+    // Flags of addAttr that the host keeps but does not model (-nn, -min,
+    // -max ...), as written; written back with the attribute.
+    std::string UnmodelledFlags;
     // Set once the attribute belongs to a node type or a node.
     bool Owned = false;
     MayaComputeFunction *Compute = nullptr;
@@ -125,6 +135,8 @@ struct MayaAttribute : MayaObjectRecord
 const unsigned MaximumAttributeDepth = 64;
 
 bool IsNumericCompound(const MayaAttribute *Attribute);
+// The attribute kind of a numeric compound type (k3Double ...).
+MFn::Type NumericCompoundKind(MFnNumericData::Type Type);
 bool IsLeafNumber(const MayaAttribute *Attribute);
 // Leaf count of one value of the attribute (1 for leaves, the sum of the
 // children's for compounds, 16 for matrices).
@@ -142,6 +154,9 @@ struct MayaNodeType
     MFn::Type Kind = MFn::kDependencyNode;
     const MayaNodeType *Parent = nullptr;
     bool Dag = false, Shape = false, Abstract = false;
+    // A type a scene file names that the host does not model: its nodes
+    // keep what the file gives them as data.
+    bool Opaque = false;
     // Flattened, inherited attributes first.
     std::vector<MayaAttribute *> Attributes;
     std::unordered_map<std::string, MayaAttribute *> ByName;
@@ -160,9 +175,24 @@ MObject NewCompoundAttribute(const char *LongName, const char *ShortName, std::i
 
 // ---- Values and nodes --------------------------------------------------
 
+// The elements of an array whose elements are flat numbers (a number, or a
+// compound of numbers only), kept side by side: their indices in order, and
+// for each element its leaves (in LeafSteps order) and whether each was set.
+struct MayaPackedElements
+{
+    unsigned LeafCount = 1;
+    std::vector<long long> Indices;
+    std::vector<double> Numbers;
+    std::vector<bool> Set;
+};
+
+// Whether an array attribute keeps its elements packed.
+bool HasPackedElements(const MayaAttribute *Attribute);
+
 // One attribute's value on one node: a leaf number (internal units), a
-// text, a data object, array elements and compound children. IsSet marks
-// values that were written (the rest read as defaults).
+// text, a data object, array elements (packed for flat numbers) and
+// compound children. IsSet marks values that were written (the rest read as
+// defaults).
 struct MayaPlugValue
 {
     bool IsSet = false;
@@ -170,10 +200,28 @@ struct MayaPlugValue
     std::string Text;
     MObject Data;
     std::map<long long, MayaPlugValue> Elements;
+    std::unique_ptr<MayaPackedElements> Packed;
     std::map<const MayaAttribute *, MayaPlugValue> Children;
 };
 
 struct MayaConnection;
+struct MayaSceneReference;
+
+// A plug's last step, by which a node finds its incoming connections
+// without walking all of them.
+struct MayaStepKey
+{
+    const MayaAttribute *Attribute;
+    long long Index;
+    bool operator==(const MayaStepKey &Other) const { return Attribute == Other.Attribute && Index == Other.Index; }
+};
+struct MayaStepKeyHash
+{
+    size_t operator()(const MayaStepKey &Key) const
+    {
+        return std::hash<const void *>()(Key.Attribute) ^ std::hash<long long>()(Key.Index) * 31;
+    }
+};
 
 struct MayaNode : MayaObjectRecord
 {
@@ -184,10 +232,23 @@ struct MayaNode : MayaObjectRecord
     std::string Name;
     bool Alive = true;
     bool Default = false;
+    // Made with createNode -s: the scene's node of that name is reused.
+    bool Shared = false;
     std::vector<MayaAttribute *> DynamicAttributes;  // flattened, retained
     std::map<const MayaAttribute *, MayaPlugValue> Values;
     std::vector<MayaNode *> Parents, Children;
     std::vector<MayaConnection *> Connections;  // creation order
+    std::unordered_multimap<MayaStepKey, MayaConnection *, MayaStepKeyHash> IncomingByLastStep;
+    // The highest element of each top-level array that a connection names
+    // (where connectAttr -na goes on from).
+    std::unordered_map<const MayaAttribute *, long long> LastConnectedElement;
+    // Kept from scene files and written back: the node's id (rename -uid)
+    // and the statements about it the host does not model, as written
+    // (without their ";").
+    std::string Uuid;
+    std::vector<std::string> RawLines;
+    // The file reference the node was loaded from (null for the scene's own).
+    const MayaSceneReference *Reference = nullptr;
 };
 
 MayaNode *NodeOf(const MObject &Object);
@@ -207,6 +268,9 @@ struct MayaPlugRef
 struct MayaConnection
 {
     MayaPlugRef Source, Destination;
+    // The file reference whose file made the connection (null for the
+    // scene's own).
+    const MayaSceneReference *Reference = nullptr;
 };
 
 // ---- Scene -------------------------------------------------------------
@@ -216,6 +280,35 @@ struct MayaConnection
 // multiply them) stops after the second number of paths.
 const size_t MaximumDagDepth = 1024;
 const size_t MaximumDagPaths = 65536;
+
+// A file the scene references, loaded under its namespace or not found.
+struct MayaSceneReference
+{
+    std::string Namespace;  // "rig" for nodes named "rig:..."
+    std::string Path;       // as the scene file names it
+    bool Loaded = false;
+};
+
+// Where statements of a scene file that the host keeps as data go when the
+// scene is written: with the file references before everything else, with
+// the requirements of plug-ins not loaded, with the metadata structures
+// after the file information, or after the nodes (relationships, then
+// statements about nodes not loaded, then connections).
+enum MayaRawSection
+{
+    RawReferences,
+    RawRequirements,
+    RawMetadata,
+    RawRelationships,
+    RawNodeStatements,
+    RawConnections
+};
+
+struct MayaRawStatement
+{
+    MayaRawSection Section;
+    std::string Text;  // as written, without its ";"
+};
 
 // World matrices of DAG path prefixes for one scene generation at one time:
 // a path's matrix is its last node's local matrix times its parent path's,
@@ -253,6 +346,12 @@ struct MayaScene
     bool ZUp = false;
     std::string FileName;
     std::vector<std::pair<std::string, std::string>> FileInfo;
+    std::vector<std::unique_ptr<MayaSceneReference>> References;
+    std::vector<MayaRawStatement> RawStatements;
+    // The namespace ("" for the root) that new nodes go into and that names
+    // without a leading ":" are looked up in first (set while a referenced
+    // file is read).
+    std::string Namespace;
     // Raised by every change of a value, a connection, the DAG or a node's
     // attributes; what is derived from the scene is valid for one generation.
     unsigned long long Generation = 0;
@@ -275,6 +374,9 @@ MayaNode *CreateNode(const MayaNodeType *Type, const std::string &RequestedName,
 // Names of nodes, attributes, commands and data types: letters, digits and
 // "_", not starting with a digit, at most 255 characters.
 bool IsValidName(const std::string &Name);
+// A node name: a valid name, after namespaces ("rig:arm:joint1"), each a
+// valid name.
+bool IsValidNodeName(const std::string &Name);
 MStatus RenameNode(MayaNode *Node, const std::string &RequestedName);
 // Makes Child a child of Parent (the world when null): moved, or added as a
 // further instance.
@@ -310,8 +412,6 @@ bool StepsResolved(const MayaSteps &Steps);
 bool StepsEqual(const MayaSteps &A, const MayaSteps &B);
 std::string StepsName(const MayaSteps &Steps, bool LongNames, bool Condensed);
 
-// The stored value at a plug, or null (Create makes it).
-MayaPlugValue *StoredValue(MayaNode *Node, const MayaSteps &Steps, bool Create);
 // A plug's value at a time: through its incoming connection, its compute
 // function, its stored value or its default. Leaves fill Number or Text or
 // Data; compounds fill Children. False when the plug cannot be read.
@@ -324,22 +424,33 @@ MStatus WriteLeafNumber(MayaNode *Node, const MayaSteps &Steps, double Value);
 MStatus WriteLeafText(MayaNode *Node, const MayaSteps &Steps, const std::string &Text);
 MStatus WriteLeafData(MayaNode *Node, const MayaSteps &Steps, const MObject &Data);
 std::vector<long long> ExistingElementIndices(MayaNode *Node, const MayaSteps &ArraySteps);
+// The element after the last one that holds a value or a connection (0 for
+// an empty array).
+long long NextAvailableElement(MayaNode *Node, const MayaSteps &ArraySteps);
 
 MayaConnection *IncomingConnection(MayaNode *Node, const MayaSteps &Steps, size_t *MatchedLength);
 MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, bool Force, std::string *Error);
 MStatus DisconnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, std::string *Error);
 
 // A plug named in text: "node.attr", "node.parent.child[3]", ".attr"
-// (relative to RelativeNode); the last step may carry a range [a:b].
+// (relative to RelativeNode); the last step may carry a range [a:b]. An
+// array of one element per instance named without an index is the named
+// instance's element. When MakeOpaque, names the node does not have become
+// opaque attributes where they can (not below an attribute the host
+// models). A name that is not found is left in UnknownName.
 struct MayaPlugAddress
 {
     MayaNode *Node = nullptr;
     MayaSteps Steps;
     bool HasRange = false;
     long long RangeFirst = 0, RangeLast = 0;
+    std::string UnknownName;
 };
 MStatus ParsePlugName(const std::string &Text, MayaNode *RelativeNode, bool AllowRange, MayaPlugAddress &Address,
-                      std::string *Error);
+                      std::string *Error, bool MakeOpaque = false);
+// The leaf plugs one value of the plug is written as, in order (the plug
+// itself for a leaf; array children are left out).
+std::vector<MayaSteps> LeafSteps(const MayaSteps &Steps);
 
 // Unit names as currentUnit takes them (short or long forms).
 enum MayaUnitFamily
@@ -379,5 +490,16 @@ MObject NewNumericData(MFnNumericData::Type Type, const double *Numbers);
 // A new value of a plug-in data type (by its creator), optionally a copy
 // of Source; null when the type is unknown or the creator fails.
 MObject NewPluginData(unsigned TypeId, const MPxData *Source);
+
+// ---- What scene files give that the host does not model -----------------
+
+// The opaque node type of that name (a DAG type when Dag), made on first
+// use; opaque types are never found by FindNodeType.
+const MayaNodeType *OpaqueNodeType(const std::string &Name, bool Dag);
+// The node's opaque attribute of that name below Parent (null: top level),
+// made on first use. Null when Parent is an attribute the host models (its
+// children are its type's) or the name is invalid.
+MayaAttribute *OpaqueAttribute(MayaNode *Node, MayaAttribute *Parent, const std::string &Name);
+bool IsOpaque(const MayaAttribute *Attribute);
 
 #endif

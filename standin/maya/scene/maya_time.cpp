@@ -8,13 +8,57 @@
 #include <maya/MDistance.h>
 #include <maya/MTime.h>
 
+#include <cmath>
+
 namespace
 {
-// Every time unit is a whole number of 1/6000 second ticks.
+// Every time unit is a whole number of 1/141120000 second ticks. The units
+// that are whole numbers of 1/6000 second convert on that base among
+// themselves, to the same bits as always.
+const double TicksPerSecond = 141120000;
+
 double TicksPerUnit(MTime::Unit Unit)
 {
-    static const double Ticks[] = {0, 21600000, 360000, 6000, 6, 400, 250, 240, 200, 125, 120, 100};
-    return Unit > MTime::kInvalid && Unit < MTime::kLast ? Ticks[Unit] : 0;
+    static const double Seconds[] = {0, 3600, 60, 1, 0.001};
+    static const double Rates[] = {15,   24,   25,   30,   48,   50,   60,  2,   3,   4,    5,    6,    8,    10,
+                                   12,   16,   20,   40,   75,   80,   100, 120, 125, 150,  200,  240,  250,  300,
+                                   375,  400,  500,  600,  750,  1200, 1500, 2000, 3000, 6000};
+    if (Unit > MTime::kInvalid && Unit <= MTime::kMilliseconds)
+        return TicksPerSecond * Seconds[Unit];
+    if (Unit >= MTime::kGames && Unit <= MTime::k6000FPS)
+        return TicksPerSecond / Rates[Unit - MTime::kGames];
+    switch (Unit)
+    {
+    case MTime::k23_976FPS:
+        return TicksPerSecond * 1001 / 24000;
+    case MTime::k29_97FPS:
+    case MTime::k29_97DF:
+        return TicksPerSecond * 1001 / 30000;
+    case MTime::k47_952FPS:
+        return TicksPerSecond * 1001 / 48000;
+    case MTime::k59_94FPS:
+        return TicksPerSecond * 1001 / 60000;
+    case MTime::k44100FPS:
+        return TicksPerSecond / 44100;
+    case MTime::k48000FPS:
+        return TicksPerSecond / 48000;
+    case MTime::k90FPS:
+        return TicksPerSecond / 90;
+    default:
+        return 0;
+    }
+}
+
+double ConvertTime(double Value, MTime::Unit From, MTime::Unit To)
+{
+    const double Coarse = TicksPerSecond / 6000;
+    double FromTicks = TicksPerUnit(From), ToTicks = TicksPerUnit(To);
+    if (FromTicks == 0 || ToTicks == 0)
+        return 0;
+    double FromCoarse = FromTicks / Coarse, ToCoarse = ToTicks / Coarse;
+    if (FromCoarse == std::floor(FromCoarse) && ToCoarse == std::floor(ToCoarse))
+        return Value * FromCoarse / ToCoarse;
+    return Value * FromTicks / ToTicks;
 }
 
 double CentimetresPerUnit(MDistance::Unit Unit)
@@ -51,7 +95,32 @@ const UnitName TimeNames[] = {{"game", "game", MTime::kGames},       {"film", "f
                               {"show", "show", MTime::kShowScan},    {"palf", "palf", MTime::kPALField},
                               {"ntscf", "ntscf", MTime::kNTSCField}, {"hour", "hour", MTime::kHours},
                               {"min", "min", MTime::kMinutes},       {"sec", "sec", MTime::kSeconds},
-                              {"millisec", "millisec", MTime::kMilliseconds}};
+                              {"millisec", "millisec", MTime::kMilliseconds},
+                              {"2fps", "2fps", MTime::k2FPS},        {"3fps", "3fps", MTime::k3FPS},
+                              {"4fps", "4fps", MTime::k4FPS},        {"5fps", "5fps", MTime::k5FPS},
+                              {"6fps", "6fps", MTime::k6FPS},        {"8fps", "8fps", MTime::k8FPS},
+                              {"10fps", "10fps", MTime::k10FPS},     {"12fps", "12fps", MTime::k12FPS},
+                              {"16fps", "16fps", MTime::k16FPS},     {"20fps", "20fps", MTime::k20FPS},
+                              {"40fps", "40fps", MTime::k40FPS},     {"75fps", "75fps", MTime::k75FPS},
+                              {"80fps", "80fps", MTime::k80FPS},     {"100fps", "100fps", MTime::k100FPS},
+                              {"120fps", "120fps", MTime::k120FPS},  {"125fps", "125fps", MTime::k125FPS},
+                              {"150fps", "150fps", MTime::k150FPS},  {"200fps", "200fps", MTime::k200FPS},
+                              {"240fps", "240fps", MTime::k240FPS},  {"250fps", "250fps", MTime::k250FPS},
+                              {"300fps", "300fps", MTime::k300FPS},  {"375fps", "375fps", MTime::k375FPS},
+                              {"400fps", "400fps", MTime::k400FPS},  {"500fps", "500fps", MTime::k500FPS},
+                              {"600fps", "600fps", MTime::k600FPS},  {"750fps", "750fps", MTime::k750FPS},
+                              {"1200fps", "1200fps", MTime::k1200FPS}, {"1500fps", "1500fps", MTime::k1500FPS},
+                              {"2000fps", "2000fps", MTime::k2000FPS}, {"3000fps", "3000fps", MTime::k3000FPS},
+                              {"6000fps", "6000fps", MTime::k6000FPS}, {"23.976fps", "23.976fps", MTime::k23_976FPS},
+                              {"29.97fps", "29.97fps", MTime::k29_97FPS}, {"29.97df", "29.97df", MTime::k29_97DF},
+                              {"47.952fps", "47.952fps", MTime::k47_952FPS}, {"59.94fps", "59.94fps", MTime::k59_94FPS},
+                              {"44100fps", "44100fps", MTime::k44100FPS}, {"48000fps", "48000fps", MTime::k48000FPS},
+                              {"90fps", "90fps", MTime::k90FPS},
+                              // The same rates by their frame counts.
+                              {"15fps", "15fps", MTime::kGames},     {"24fps", "24fps", MTime::kFilm},
+                              {"25fps", "25fps", MTime::kPALFrame},  {"30fps", "30fps", MTime::kNTSCFrame},
+                              {"48fps", "48fps", MTime::kShowScan},  {"50fps", "50fps", MTime::kPALField},
+                              {"60fps", "60fps", MTime::kNTSCField}};
 
 std::pair<const UnitName *, size_t> Names(MayaUnitFamily Family)
 {
@@ -104,7 +173,7 @@ MTime::MTime(double Value, Unit TimeUnit) : Value(Value), TimeUnit(TimeUnit) {}
 
 double MTime::as(Unit Other) const
 {
-    return Convert(Value, TicksPerUnit(TimeUnit), TicksPerUnit(Other));
+    return ConvertTime(Value, TimeUnit, Other);
 }
 
 MStatus MTime::setUnit(Unit NewUnit)

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -60,7 +61,7 @@ std::string FormatDisplayNumber(double Value)
     return ShortestText(Value, std::isfinite(Value) && (double)(float)Value == Value);
 }
 
-bool ParseNumber(const std::string &Text, double &Value)
+bool ParseNumber(std::string_view Text, double &Value)
 {
     if (Text.empty() || Text.size() > 64)
         return false;
@@ -68,15 +69,17 @@ bool ParseNumber(const std::string &Text, double &Value)
         if (!std::isdigit((unsigned char)Character) && Character != '+' && Character != '-' && Character != '.' &&
             Character != 'e' && Character != 'E')
             return false;
-    char *End = nullptr;
-    double Parsed = std::strtod(Text.c_str(), &End);
-    if (End != Text.c_str() + Text.size() || !std::isfinite(Parsed))
+    if (Text[0] == '+')
+        Text.remove_prefix(1);
+    double Parsed = 0;
+    auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Parsed);
+    if (Error != std::errc() || End != Text.data() + Text.size() || !std::isfinite(Parsed))
         return false;
     Value = Parsed;
     return true;
 }
 
-bool ParseInteger(const std::string &Text, long long &Value)
+bool ParseInteger(std::string_view Text, long long &Value)
 {
     size_t Start = Text.size() > 0 && (Text[0] == '-' || Text[0] == '+') ? 1 : 0;
     if (Text.size() == Start || Text.size() - Start > 18)
@@ -84,12 +87,18 @@ bool ParseInteger(const std::string &Text, long long &Value)
     for (size_t Index = Start; Index < Text.size(); ++Index)
         if (!std::isdigit((unsigned char)Text[Index]))
             return false;
-    Value = std::strtoll(Text.c_str(), nullptr, 10);
+    if (Text[0] == '+')
+        Text.remove_prefix(1);
+    long long Parsed = 0;
+    std::from_chars(Text.data(), Text.data() + Text.size(), Parsed);
+    Value = Parsed;
     return true;
 }
 
-bool ParseBoolean(const std::string &Text, bool &Value)
+bool ParseBoolean(std::string_view Text, bool &Value)
 {
+    if (Text.size() > 5)
+        return false;
     std::string Lower;
     for (char Character : Text)
         Lower += (char)std::tolower((unsigned char)Character);

@@ -78,30 +78,40 @@ TEST_F(AsciiTest, SavedScenesLoadBackTheSame)
         << First;
 }
 
-TEST_F(AsciiTest, UnknownTypesAttributesAndCommandsAreSkippedWithWarnings)
+TEST_F(AsciiTest, UnmodelledTypesAndAttributesAreKeptAndBadStatementsSkipped)
 {
     std::string File = TemporaryFile("odd.ma");
     WriteFile(File, "//Maya ASCII 6.0 scene\n"
                 "createNode transform -n \"keep\";\n"
                 "\tsetAttr \".tx\" 3;\n"
-                "createNode mysteryNode -n \"gone\";\n"
+                "createNode mysteryNode -n \"kept\";\n"
                 "\tsetAttr \".tx\" 99;\n"
                 "createNode transform -n \"alsoKept\";\n"
                 "\tsetAttr \".nosuch\" 5;\n"
                 "\tsetAttr \".ty\" 4;\n"
                 "file -o \"other.ma\";\n"
                 "loadPlugin \"evil.so\";\n"
-                "connectAttr \"gone.out\" \"keep.tx\";\n");
+                "connectAttr \"kept.out\" \"keep.tx\";\n"
+                "connectAttr \"gone.out\" \"keep.ty\";\n"
+                "\tsetAttr \".ty\" x;\n");
     ASSERT_TRUE(MFileIO::open(File.c_str())) << Output();
     EXPECT_EQ(Mel("getAttr keep.tx"), "3");
     EXPECT_EQ(Mel("getAttr alsoKept.ty"), "4");
-    EXPECT_TRUE(Said(MayaMessageWarning, File + " line 4: createNode: unknown node type 'mysteryNode'")) << Output();
-    EXPECT_TRUE(Said(MayaMessageWarning, "line 5: no current node"));
-    EXPECT_TRUE(Said(MayaMessageWarning, "line 7: no attribute 'nosuch' on 'alsoKept'"));
+    EXPECT_TRUE(Said(MayaMessageWarning, File + " line 4: nodes of type mysteryNode are not modelled by this host; "
+                                                "1 node is kept as data"))
+        << Output();
+    EXPECT_TRUE(Said(MayaMessageWarning, "line 7: attributes of transform nodes that this host does not model are kept "
+                                         "as data: nosuch"));
     EXPECT_TRUE(Said(MayaMessageWarning, "line 9: file is not allowed in scene files"));
     EXPECT_TRUE(Said(MayaMessageWarning, "line 10: loadPlugin is not allowed in scene files"));
-    EXPECT_TRUE(Said(MayaMessageWarning, "line 11: No object matches name: gone"));
+    EXPECT_TRUE(Said(MayaMessageWarning, "line 12: No object matches name: gone"));
+    EXPECT_TRUE(Said(MayaMessageWarning, "line 13: setAttr: 'x' is no value for alsoKept.translateY"));
     EXPECT_FALSE(Said(MayaMessageError, ""));
+    ASSERT_TRUE(MFileIO::save());
+    std::string Text = ReadFile(File);
+    for (const char *Kept : {"createNode mysteryNode -n \"kept\";\n\tsetAttr \".tx\" 99;\n", "\tsetAttr \".nosuch\" 5;\n",
+                             "connectAttr \"kept.out\" \"|keep.tx\";\n"})
+        EXPECT_NE(Text.find(Kept), std::string::npos) << Kept << "\n" << Text;
 }
 
 TEST_F(AsciiTest, UnreadableFilesLeaveTheSceneAsItWas)
@@ -121,7 +131,8 @@ TEST_F(AsciiTest, UnreadableFilesLeaveTheSceneAsItWas)
         EXPECT_FALSE(MFileIO::open(File.c_str())) << Text;
         EXPECT_TRUE(Said(MayaMessageError, File)) << Output();
         Mel("select existing");
-        EXPECT_EQ(MFileIO::currentFile(), "kept.ma");
+        EXPECT_EQ(MFileIO::currentFile(), Mel("file -q -sn").c_str());
+        EXPECT_NE(std::string(MFileIO::currentFile().asChar()).find("/kept.ma"), std::string::npos);
     }
     EXPECT_FALSE(MFileIO::open(TemporaryFile("missing.ma").c_str()));
     EXPECT_TRUE(Said(MayaMessageError, "Unable to open"));

@@ -27,10 +27,10 @@ TEST_F(MelTest, SyntaxErrorsStopTheTextBeforeAnythingRuns)
     {
         const char *Text, *Error;
     } Cases[] = {
-        {"createNode transform -n a; setAttr \"a.tx 1", "line 1: unterminated string"},
-        {"createNode transform -n a;\n$x = 1;", "line 2: '$' is not supported"},
+        {"createNode transform -n a; setAttr \"a.tx 1", "line 1, column 36: unterminated string: \"\\\"a.tx 1\""},
+        {"createNode transform -n a;\n$x = 1;", "line 2, column 1: '$' is not supported"},
         {"createNode transform -n a; /* open", "unterminated comment"},
-        {"createNode transform -n a; \"quoted\" word", "is not a command name"},
+        {"createNode transform -n a; \"quoted\" word", "column 28: a statement starts with a command name"},
         {"createNode transform -n a; setAttr a.tx `getAttr a.ty`", "'`' is not supported"},
     };
     for (const Case &Each : Cases)
@@ -100,6 +100,32 @@ TEST_F(MelTest, UnitsAxisAndTimeAreSetAndQueried)
     EXPECT_EQ(Mel("currentTime -q"), "9.6");
     EXPECT_TRUE(MelFails("currentUnit -l parsec"));
     EXPECT_TRUE(MelFails("upAxis -ax x"));
+}
+
+TEST_F(MelTest, EveryTimeUnitConvertsWholeFramesExactly)
+{
+    struct Case
+    {
+        const char *Unit, *Query, *Frames, *Seconds;
+    } Cases[] = {
+        {"game", "game", "15", "1"},           {"film", "film", "24", "1"},
+        {"pal", "pal", "25", "1"},             {"ntsc", "ntsc", "30", "1"},
+        {"show", "show", "48", "1"},           {"palf", "palf", "50", "1"},
+        {"ntscf", "ntscf", "60", "1"},         {"30fps", "ntsc", "30", "1"},
+        {"2fps", "2fps", "2", "1"},            {"120fps", "120fps", "120", "1"},
+        {"6000fps", "6000fps", "6000", "1"},   {"23.976fps", "23.976fps", "24000", "1001"},
+        {"29.97fps", "29.97fps", "30000", "1001"}, {"29.97df", "29.97df", "30000", "1001"},
+        {"47.952fps", "47.952fps", "48000", "1001"}, {"59.94fps", "59.94fps", "60000", "1001"},
+        {"44100fps", "44100fps", "44100", "1"}, {"48000fps", "48000fps", "48000", "1"},
+        {"90fps", "90fps", "90", "1"},         {"millisec", "millisec", "1000", "1"},
+    };
+    for (const Case &Each : Cases)
+    {
+        Mel(std::string("currentUnit -t ") + Each.Unit);
+        EXPECT_EQ(Mel("currentUnit -q -t"), Each.Query);
+        Mel(std::string("currentTime ") + Each.Frames + "; currentUnit -t sec");
+        EXPECT_EQ(Mel("currentTime -q"), Each.Seconds) << Each.Unit;
+    }
 }
 
 TEST_F(MelTest, ExecuteCommandGivesTypedResultsAndNests)

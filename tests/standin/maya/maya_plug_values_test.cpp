@@ -113,6 +113,26 @@ TEST_F(PlugTest, ConnectionsDriveTheirDestinationsInCreationOrder)
     EXPECT_TRUE(MelFails("connectAttr a.tx a.wm[0]"));
 }
 
+TEST_F(PlugTest, ArrayConnectionsTakeRangesNextElementsAndInstancesButInventNoIndex)
+{
+    Mel("createNode transform -n a; createNode transform -n b; addAttr -ln w -at double -m a;"
+        "addAttr -ln w -at double -m b; setAttr a.w[0:1] 1 2; connectAttr a.w[0:1] b.w[3:4];"
+        "connectAttr -na a.tx b.w; createNode objectSet -n set; connectAttr -na a.iog set.dsm;"
+        "connectAttr -na b.iog set.dsm");
+    EXPECT_EQ(Mel("getAttr b.w[4]"), "2");
+    EXPECT_EQ(PlugNamed("b", "w").elementByLogicalIndex(5).isConnected(), true);
+    // An array of one element per instance, named without an index, is the
+    // named instance's element.
+    MPlugArray Sources;
+    MFnDependencyNode Set(NodeNamed("set"));
+    ASSERT_TRUE(Set.findPlug("dsm").elementByLogicalIndex(1).connectedTo(Sources, true, false));
+    EXPECT_EQ(Sources[0].name(), "b.instObjGroups[0]");
+    EXPECT_TRUE(MelFails("connectAttr a.w b.w"));
+    EXPECT_TRUE(Said(MayaMessageError, "an array plug needs an element index"));
+    EXPECT_TRUE(MelFails("connectAttr a.w[0:1] b.w[7:9]"));
+    EXPECT_TRUE(MelFails("connectAttr a.tx b.w[-1]"));
+}
+
 TEST_F(PlugTest, CompoundConnectionsMapChildrenByPosition)
 {
     Mel("createNode transform -n a; createNode joint -n j; connectAttr a.t j.jo; setAttr a.t 4 5 6");

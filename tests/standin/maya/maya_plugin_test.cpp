@@ -90,8 +90,13 @@ TEST_F(PluginTest, ValuesOfPluginDataKeepThePluginLoadedAndSurviveFiles)
     Messages.clear();
     ASSERT_TRUE(MFileIO::open(File.c_str()));
     EXPECT_TRUE(Said(MayaMessageWarning, "the scene needs the plug-in standin_sample_plugin, which is not loaded"));
-    EXPECT_TRUE(Said(MayaMessageWarning, "addAttr: unknown data type 'sampleValue'"));
+    EXPECT_TRUE(Said(MayaMessageWarning, "attributes of data type sampleValue are not known to this host"));
     Mel("select t");
+    // Kept as written, the value comes back once the plug-in is loaded.
+    ASSERT_TRUE(MFileIO::save());
+    ASSERT_TRUE(LoadMayaPlugin(TEST_PLUGIN_SAMPLE));
+    ASSERT_TRUE(MFileIO::open(File.c_str()));
+    EXPECT_EQ(Mel("getAttr t.sv"), "42");
 }
 
 TEST_F(PluginTest, ExportsGoThroughTheRegisteredTranslator)

@@ -2,7 +2,7 @@
 #define MAYA_MTIME_H
 
 // A time: a value in a unit. Conversions between units are exact for whole
-// frames (every unit is a whole number of 1/6000 second ticks).
+// frames (every unit is a whole number of 1/141120000 second ticks).
 
 #include <maya/MStatus.h>
 
@@ -23,6 +23,45 @@ public:
         kShowScan,   // 48
         kPALField,   // 50
         kNTSCField,  // 60
+        k2FPS,
+        k3FPS,
+        k4FPS,
+        k5FPS,
+        k6FPS,
+        k8FPS,
+        k10FPS,
+        k12FPS,
+        k16FPS,
+        k20FPS,
+        k40FPS,
+        k75FPS,
+        k80FPS,
+        k100FPS,
+        k120FPS,
+        k125FPS,
+        k150FPS,
+        k200FPS,
+        k240FPS,
+        k250FPS,
+        k300FPS,
+        k375FPS,
+        k400FPS,
+        k500FPS,
+        k600FPS,
+        k750FPS,
+        k1200FPS,
+        k1500FPS,
+        k2000FPS,
+        k3000FPS,
+        k6000FPS,
+        k23_976FPS,  // 24000/1001
+        k29_97FPS,   // 30000/1001
+        k29_97DF,    // 30000/1001, drop frame
+        k47_952FPS,  // 48000/1001
+        k59_94FPS,   // 60000/1001
+        k44100FPS,
+        k48000FPS,
+        k90FPS,
         kLast
     };
 

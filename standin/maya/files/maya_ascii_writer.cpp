@@ -1,4 +1,4 @@
-// Maya ASCII scene files: the writer and the reader.
+// Maya ASCII scene files: the writer.
 
 #include "standin/maya/files/maya_ascii.h"
 
@@ -12,37 +12,6 @@
 
 namespace
 {
-std::string Quote(const std::string &Text)
-{
-    std::string Out = "\"";
-    for (char Character : Text)
-    {
-        switch (Character)
-        {
-        case '"':
-            Out += "\\\"";
-            break;
-        case '\\':
-            Out += "\\\\";
-            break;
-        case '\n':
-            Out += "\\n";
-            break;
-        case '\r':
-            Out += "\\r";
-            break;
-        case '\t':
-            Out += "\\t";
-            break;
-        case '\0':
-            break;  // MEL strings cannot hold it
-        default:
-            Out += Character;
-        }
-    }
-    return Out + "\"";
-}
-
 // The shortest text, in the interface's unit, that reads back as exactly
 // the internal value: the plain conversion first, then its neighbours a few
 // steps of precision away (a unit conversion may round either way).
@@ -201,17 +170,22 @@ struct AsciiWriter
     const std::unordered_set<const MayaNode *> *Only;
     std::unordered_map<const MayaNode *, std::string> Paths;  // DAG paths in the written file
 
-    bool Written(const MayaNode *Node) const { return !Only || Only->count(Node); }
+    // The nodes of referenced files are not written: the reference loads them.
+    bool Written(const MayaNode *Node) const { return !Node->Reference && (!Only || Only->count(Node)); }
+    bool Named(const MayaNode *Node) const { return Written(Node) || Node->Reference; }
 
+    // Default nodes are named from the root namespace, which makes them
+    // when the file is read.
     std::string Reference(const MayaNode *Node) const
     {
         auto Found = Paths.find(Node);
-        return Found != Paths.end() ? Found->second : Node->Name;
+        return Found != Paths.end() ? Found->second : (Node->Default ? ":" : "") + Node->Name;
     }
 
     void AddAttrLines(const MayaAttribute *Attribute, const MayaAttribute *Parent, std::string &Body)
     {
-        std::string Line = "\taddAttr -sn " + Quote(Attribute->ShortName) + " -ln " + Quote(Attribute->LongName);
+        std::string Line =
+            "\taddAttr -sn " + QuoteMelString(Attribute->ShortName) + " -ln " + QuoteMelString(Attribute->LongName);
         bool KeyableByDefault = false;
         if (Attribute->AttributeKind == AttributeTyped)
         {
@@ -222,33 +196,32 @@ struct AsciiWriter
                                                         " has a data type that is not registered; it is not saved");
                 return;
             }
-            Line += " -dt " + Quote(Type);
+            Line += " -dt " + QuoteMelString(Type);
         }
         else
         {
-            Line += std::string(" -at ") + Quote(AttributeTypeName(Attribute));
+            Line += std::string(" -at ") + QuoteMelString(AttributeTypeName(Attribute));
             KeyableByDefault = Attribute->AttributeKind != AttributeCompound &&
                                Attribute->AttributeKind != AttributeMessage &&
                                Attribute->AttributeKind != AttributeMatrix;
-            if (Attribute->AttributeKind == AttributeCompound)
+            bool WithChildren = Attribute->AttributeKind == AttributeCompound || IsNumericCompound(Attribute);
+            if (WithChildren)
                 Line += " -nc " + std::to_string(Attribute->Children.size());
             if (Attribute->AttributeKind == AttributeEnum)
             {
                 std::string Fields;
                 for (const auto &Field : Attribute->EnumFields)
                     Fields += (Fields.empty() ? "" : ":") + Field.first + "=" + std::to_string(Field.second);
-                Line += " -en " + Quote(Fields);
+                Line += " -en " + QuoteMelString(Fields);
             }
-            double Default = IsNumericCompound(Attribute) ? Attribute->Children[0]->Default : Attribute->Default;
-            if (Default != 0 && Attribute->AttributeKind != AttributeCompound)
-            {
-                const MayaAttribute *Leaf = IsNumericCompound(Attribute) ? Attribute->Children[0] : Attribute;
-                Line += " -dv " + (Leaf->NumericType == MFnNumericData::kBoolean ? std::string("1")
-                                                                                  : LeafText(Leaf, Default));
-            }
+            if (Attribute->Default != 0 && !WithChildren)
+                Line += " -dv " + (Attribute->NumericType == MFnNumericData::kBoolean
+                                       ? std::string("1")
+                                       : LeafText(Attribute, Attribute->Default));
         }
+        Line += Attribute->UnmodelledFlags;
         if (Parent)
-            Line += " -p " + Quote(Parent->LongName);
+            Line += " -p " + QuoteMelString(Parent->LongName);
         if (Attribute->Array)
             Line += " -m";
         if (Attribute->Hidden)
@@ -264,7 +237,7 @@ struct AsciiWriter
         if (!Attribute->Connectable)
             Line += " -c false";
         Body += Line + ";\n";
-        if (Attribute->AttributeKind == AttributeCompound)
+        if (Attribute->AttributeKind == AttributeCompound || IsNumericCompound(Attribute))
             for (const MayaAttribute *Child : Attribute->Children)
                 AddAttrLines(Child, Attribute, Body);
     }
@@ -274,7 +247,7 @@ struct AsciiWriter
     {
         if (Attribute->DataType == MFnData::kString)
         {
-            Body += "\tsetAttr " + Plug + " -type \"string\" " + Quote(Value.Text) + ";\n";
+            Body += "\tsetAttr " + Plug + " -type \"string\" " + QuoteMelString(Value.Text) + ";\n";
             return;
         }
         const MayaDataRecord *Record = RecordAs<MayaDataRecord>(Value.Data, MFn::kData);
@@ -300,7 +273,8 @@ struct AsciiWriter
                 Status = MS::kFailure;
             }
             if (Status)
-                Body += "\tsetAttr " + Plug + " -type " + Quote(Record->PluginType->Name) + " " + Text.str() + ";\n";
+                Body += "\tsetAttr " + Plug + " -type " + QuoteMelString(Record->PluginType->Name) + " " +
+                        Text.str() + ";\n";
             else
                 EmitMayaMessage(MayaMessageWarning, "the " + Record->PluginType->Name + " value of " + Node->Name +
                                                         Plug.substr(1, Plug.size() - 2) + " could not be written");
@@ -310,11 +284,67 @@ struct AsciiWriter
                                                     Node->Name + Plug.substr(1, Plug.size() - 2) + " is not saved");
     }
 
+    // A packed array: runs of consecutive elements whose leaves are all set
+    // on one line each, the set leaves of the other elements one by one.
+    void PackedLines(MayaSteps Steps, const MayaPackedElements &Packed, std::string &Body)
+    {
+        Steps.back().Index = 0;
+        std::vector<MayaSteps> Leaves = LeafSteps(Steps);
+        size_t Count = Packed.Indices.size(), Width = Packed.LeafCount, Element = 0;
+        auto AllSet = [&](size_t At)
+        {
+            for (size_t Leaf = 0; Leaf < Width; ++Leaf)
+                if (!Packed.Set[At * Width + Leaf])
+                    return false;
+            return true;
+        };
+        while (Element < Count)
+        {
+            if (!AllSet(Element))
+            {
+                for (size_t Leaf = 0; Leaf < Width; ++Leaf)
+                    if (Packed.Set[Element * Width + Leaf])
+                    {
+                        MayaSteps LeafPlug = Leaves[Leaf];
+                        LeafPlug[Steps.size() - 1].Index = Packed.Indices[Element];
+                        Body += "\tsetAttr \"." + StepsName(LeafPlug, false, true) + "\" " +
+                                LeafText(LeafPlug.back().Attribute, Packed.Numbers[Element * Width + Leaf]) + ";\n";
+                    }
+                ++Element;
+                continue;
+            }
+            size_t First = Element;
+            while (Element + 1 < Count && Packed.Indices[Element + 1] == Packed.Indices[Element] + 1 &&
+                   AllSet(Element + 1))
+                ++Element;
+            std::string Numbers;
+            for (size_t Each = First; Each <= Element; ++Each)
+                for (size_t Leaf = 0; Leaf < Width; ++Leaf)
+                    Numbers += " " + LeafText(Leaves[Leaf].back().Attribute, Packed.Numbers[Each * Width + Leaf]);
+            Steps.back().Index = Packed.Indices[First];
+            std::string Name = StepsName(Steps, false, true);
+            if (Element > First)
+            {
+                Name = Name.substr(0, Name.rfind('[')) + "[" + std::to_string(Packed.Indices[First]) + ":" +
+                       std::to_string(Packed.Indices[Element]) + "]";
+                Body += "\tsetAttr -s " + std::to_string(Element - First + 1) + " \"." + Name + "\"" + Numbers + ";\n";
+            }
+            else
+                Body += "\tsetAttr \"." + Name + "\"" + Numbers + ";\n";
+            ++Element;
+        }
+    }
+
     void ValueLines(MayaNode *Node, MayaSteps Steps, const MayaPlugValue &Value, std::string &Body)
     {
         const MayaAttribute *Attribute = Steps.back().Attribute;
         if (Attribute->Compute || !Attribute->Storable)
             return;
+        if (Attribute->Array && Steps.back().Index < 0 && Value.Packed)
+        {
+            PackedLines(Steps, *Value.Packed, Body);
+            return;
+        }
         if (Attribute->Array && Steps.back().Index < 0)
         {
             auto Element = Value.Elements.begin();
@@ -376,11 +406,15 @@ struct AsciiWriter
             TypedLine(Node, Plug, Attribute, Value, Body);
     }
 
+    // The node's id, its attributes and values, then what was kept of it as
+    // written.
     std::string NodeBody(MayaNode *Node)
     {
         std::string Body;
+        if (!Node->Uuid.empty())
+            Body += "\trename -uid " + QuoteMelString(Node->Uuid) + ";\n";
         for (const MayaAttribute *Attribute : Node->DynamicAttributes)
-            if (!Attribute->Parent)
+            if (!Attribute->Parent && !IsOpaque(Attribute))
                 AddAttrLines(Attribute, nullptr, Body);
         for (MayaAttribute *Attribute : NodeAttributes(Node))
         {
@@ -388,6 +422,8 @@ struct AsciiWriter
             if (!Attribute->Parent && Found != Node->Values.end())
                 ValueLines(Node, StepsForAttribute(Attribute), Found->second, Body);
         }
+        for (const std::string &Line : Node->RawLines)
+            Body += "\t" + Line + ";\n";
         return Body;
     }
 
@@ -400,9 +436,9 @@ struct AsciiWriter
                 Out << "select -ne :" << Node->Name << ";\n" << Body;
             return;
         }
-        Out << "createNode " << Node->Type->Name << " -n " << Quote(Node->Name);
+        Out << "createNode " << Node->Type->Name << (Node->Shared ? " -s" : "") << " -n " << QuoteMelString(Node->Name);
         if (!Parent.empty())
-            Out << " -p " << Quote(Parent);
+            Out << " -p " << QuoteMelString(Parent);
         Out << ";\n" << Body;
     }
 
@@ -424,40 +460,55 @@ struct AsciiWriter
         }
         for (MayaNode *Node : DagOrder)
         {
-            if (!Written(Node))
+            if (!Named(Node))
                 continue;
             std::string Parent;
             for (MayaNode *Above = Node->Parents[0]; Above != Current.World; Above = Above->Parents[0])
-                if (Written(Above))
+                if (Named(Above))
                 {
                     Parent = Paths[Above];
                     break;
                 }
             Paths[Node] = Parent + "|" + Node->Name;
-            WriteNode(Node, Parent);
+            if (Written(Node))
+                WriteNode(Node, Parent);
         }
         for (MayaNode *Node : Current.Nodes)
             if (!Node->Type->Dag && Written(Node))
                 WriteNode(Node, std::string());
         for (MayaNode *Node : DagOrder)
             for (size_t Index = 1; Written(Node) && Index < Node->Parents.size(); ++Index)
-                if (Node->Parents[Index] != Current.World && Written(Node->Parents[Index]))
-                    Out << "parent -s -nc -r -add " << Quote(Paths[Node]) << " " << Quote(Paths[Node->Parents[Index]])
+                if (Node->Parents[Index] != Current.World && Named(Node->Parents[Index]))
+                    Out << "parent -s -nc -r -add " << QuoteMelString(Paths[Node]) << " "
+                        << QuoteMelString(Paths[Node->Parents[Index]])
                         << ";\n";
                 else if (Node->Parents[Index] == Current.World)
-                    Out << "parent -s -nc -r -add -w " << Quote(Paths[Node]) << ";\n";
+                    Out << "parent -s -nc -r -add -w " << QuoteMelString(Paths[Node]) << ";\n";
     }
 
+    // Connections among the written nodes, and between them and the nodes of
+    // references.
     void WriteConnections()
     {
         for (const auto &Connection : Scene().Connections)
-            if (Written(Connection->Source.Node) && Written(Connection->Destination.Node))
+            if (!Connection->Reference && Named(Connection->Source.Node) && Named(Connection->Destination.Node) &&
+                (Written(Connection->Source.Node) || Written(Connection->Destination.Node)))
                 Out << "connectAttr "
-                    << Quote(Reference(Connection->Source.Node) + "." + StepsName(Connection->Source.Steps, false, true))
+                    << QuoteMelString(Reference(Connection->Source.Node) + "." +
+                                      StepsName(Connection->Source.Steps, false, true))
                     << " "
-                    << Quote(Reference(Connection->Destination.Node) + "." +
+                    << QuoteMelString(Reference(Connection->Destination.Node) + "." +
                              StepsName(Connection->Destination.Steps, false, true))
                     << ";\n";
+    }
+
+    void WriteRaw(MayaRawSection Section)
+    {
+        if (Only)
+            return;
+        for (const MayaRawStatement &Statement : Scene().RawStatements)
+            if (Statement.Section == Section)
+                Out << Statement.Text << ";\n";
     }
 };
 
@@ -473,46 +524,27 @@ void WriteMayaAscii(std::ostream &Out, const std::string &FileName, const std::u
     MayaScene &Current = Scene();
     MayaHostState &State = HostState();
     std::string Version = std::to_string(State.ApiVersion / 100) + "." + std::to_string(State.ApiVersion / 10 % 10);
+    AsciiWriter Writer{Out, Only, {}};
     Out << "//Maya ASCII " << Version << " scene\n";
     Out << "//Name: " << BaseName(FileName) << "\n";
-    Out << "requires maya " << Quote(Version) << ";\n";
+    Writer.WriteRaw(RawReferences);
+    Out << "requires maya " << QuoteMelString(Version) << ";\n";
     for (const auto &Plugin : State.Plugins)
-        Out << "requires " << Quote(Plugin->Name) << " " << Quote(Plugin->Version) << ";\n";
+        Out << "requires " << QuoteMelString(Plugin->Name) << " " << QuoteMelString(Plugin->Version) << ";\n";
+    Writer.WriteRaw(RawRequirements);
     Out << "currentUnit -l " << UnitLongName(LinearUnits, Current.LinearUnit) << " -a "
         << UnitLongName(AngleUnits, Current.AngleUnit) << " -t " << UnitLongName(TimeUnits, Current.TimeUnit) << ";\n";
     Out << "upAxis -ax " << (Current.ZUp ? "\"z\"" : "\"y\"") << ";\n";
     for (const auto &Info : Current.FileInfo)
-        Out << "fileInfo " << Quote(Info.first) << " " << Quote(Info.second) << ";\n";
+        Out << "fileInfo " << QuoteMelString(Info.first) << " " << QuoteMelString(Info.second) << ";\n";
+    Writer.WriteRaw(RawMetadata);
     Out << "playbackOptions -min " << UiTime(Current.MinTime) << " -max " << UiTime(Current.MaxTime) << " -ast "
         << UiTime(Current.StartTime) << " -aet " << UiTime(Current.EndTime) << ";\n";
     Out << "currentTime " << UiTime(Current.CurrentTime) << ";\n";
-    AsciiWriter Writer{Out, Only, {}};
     Writer.WriteNodes();
+    Writer.WriteRaw(RawRelationships);
+    Writer.WriteRaw(RawNodeStatements);
     Writer.WriteConnections();
+    Writer.WriteRaw(RawConnections);
     Out << "// End of " << BaseName(FileName) << "\n";
-}
-
-MStatus ReadMayaAscii(const std::string &Text, const std::string &FileName, std::string &Error)
-{
-    static const char Header[] = "//Maya ASCII";
-    if (Text.compare(0, sizeof Header - 1, Header) != 0)
-    {
-        Error = FileName + " is not a Maya ASCII scene file";
-        return MS::kFailure;
-    }
-    std::vector<MelStatement> Statements;
-    if (!ParseMel(Text, Statements, Error))
-    {
-        Error = FileName + ": " + Error;
-        return MS::kFailure;
-    }
-    ResetScene();
-    MayaHostState &State = HostState();
-    const char *SavedFile = State.SourceFile;
-    State.SourceFile = FileName.c_str();
-    ExecuteMelStatements(Statements, MelSceneFile, false, nullptr);
-    State.SourceFile = SavedFile;
-    Scene().Selection.clear();
-    Scene().FileName = FileName;
-    return MS::kSuccess;
 }
