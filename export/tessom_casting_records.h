@@ -165,6 +165,10 @@ void WrapMeshUVs(CastingMesh *Mesh);
 
 // Samples and bump maps (tessom_casting_samples) ---------------------------
 
+// Lays triangle Triangle of the low-resolution mesh over the target by its
+// UVs and casts every piece (CastTexel).
+void CastLowResTriangle(CastingState *State, const CastingMaterial *Material, const CastingMesh *Mesh,
+                        int32 Triangle, HDRTexture *Target);
 // The rasteriser's piece callback (UserData is a CastTexelUser).
 void CastTexel(void *UserData, int32 X, int32 Y, const RasterVertex *TopLeft, const RasterVertex *TopRight,
                const RasterVertex *BottomLeft, const RasterVertex *BottomRight);

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 
 uint32 CastingJitterState = 2390209;
 
@@ -60,7 +61,7 @@ void AddScaledChannels(real32 *Texel, int32 Count, real32 Weight, const real32 *
     }
 }
 
-// Weight x (the three corners' values blended by the hit's barycentrics).
+// The three corners' values blended by the hit's barycentrics.
 void BlendCorners(const real32 *V0, const real32 *V1, const real32 *V2, real32 B1, real32 B2, int32 Count,
                   real32 *Result)
 {
@@ -135,37 +136,18 @@ int32 FittingTextureTargets(const CastingMaterial *Material, const HDRTexture *T
 
 } // namespace
 
-const char *BumpFormatName(int32 Format)
+void CastLowResTriangle(CastingState *State, const CastingMaterial *Material, const CastingMesh *Mesh,
+                        int32 Triangle, HDRTexture *Target)
 {
-    switch (Format)
+    real32 Positions[3][RasterPositionRealCount], Frames[3][TangentFrameReals];
+    for (int32 Corner = 0; Corner < 3; ++Corner)
     {
-    case ObjectSpaceNormalMap: return "Object-space Normal Map";
-    case TangentSpaceNormalMap: return "Tangent-space Normal Map";
-    case BumpMap: return "Bump map";
-    default: return "(unknown)";
+        SplitCastVertex(&Mesh->Vertices[Mesh->Indices[3 * Triangle + Corner]], Positions[Corner], Frames[Corner]);
     }
-}
-
-bool32 ParseBumpFormat(const char *Text, int32 *Format)
-{
-    struct Name
-    {
-        const char *Long;
-        const char *Short;
-        int32 Format;
-    };
-    static const Name Names[] = {{"objectSpaceNormalMap", "object", ObjectSpaceNormalMap},
-                                 {"tangentSpaceNormalMap", "tangent", TangentSpaceNormalMap},
-                                 {"bumpMap", "bump", BumpMap}};
-    for (const Name &Each : Names)
-    {
-        if (Text && (StringsAreEqualLowercase(Text, Each.Long) || StringsAreEqualLowercase(Text, Each.Short)))
-        {
-            *Format = Each.Format;
-            return true;
-        }
-    }
-    return false;
+    CastTexelUser User = {State, Material, Target, Mesh, Triangle};
+    PixelCallback Callback = {&User, CastTexel};
+    RasterizeTriangle(Target->Width, Target->Height, Positions[0], Frames[0], Positions[1], Frames[1], Positions[2],
+                      Frames[2], &Callback);
 }
 
 void CastTexel(void *UserData, int32 X, int32 Y, const RasterVertex *TopLeft, const RasterVertex *TopRight,
@@ -366,8 +348,8 @@ void SampleBumpGradient(const CastingTexture *Texture, const real32 *UV, real32 
 {
     int32 X = NearestInteger(WrappedCoordinate(UV[0]) * (real32)(Texture->Width - 1) - 0.5f);
     int32 Y = NearestInteger(WrappedCoordinate(UV[1]) * (real32)(Texture->Height - 1) - 0.5f);
-    const real32 *Entry =
-        Texture->Gradient + 2 * ((ptrdiff_t)Texture->Width * ClampIndex(Y, Texture->Height) + ClampIndex(X, Texture->Width));
+    ptrdiff_t Texel = (ptrdiff_t)Texture->Width * ClampIndex(Y, Texture->Height) + ClampIndex(X, Texture->Width);
+    const real32 *Entry = Texture->Gradient + 2 * Texel;
     Gradient[0] = Entry[0];
     Gradient[1] = Entry[1];
 }
@@ -437,7 +419,8 @@ void InterpolateTangentFrame(const real32 *Frame0, const real32 *Frame1, const r
         const real32 *F0 = Frame0 + 3 * Vector, *F1 = Frame1 + 3 * Vector, *F2 = Frame2 + 3 * Vector;
         for (int32 Component = 0; Component < 3; ++Component)
         {
-            Out[Component] = F0[Component] + B1 * (F1[Component] - F0[Component]) + B2 * (F2[Component] - F0[Component]);
+            Out[Component] =
+                F0[Component] + B1 * (F1[Component] - F0[Component]) + B2 * (F2[Component] - F0[Component]);
         }
         NormalizeOrZero3(Out);
     }

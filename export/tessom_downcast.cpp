@@ -33,40 +33,9 @@ enum
 
 const real32 CastingBoundsPadding = 0.1f;
 
-const char *YesNo(bool32 Value)
-{
-    return Value ? "yes" : "no";
-}
-
 const char *TextOr(const char *Text, const char *Otherwise)
 {
     return Text ? Text : Otherwise;
-}
-
-void LogNameList(ProgressWindow *Window, const char *Title, int32 Count, const char *const *Names)
-{
-    if (Count <= 0)
-    {
-        ProgressPrintf(Window, "  %s: (disabled)", Title);
-        return;
-    }
-    ProgressPrintf(Window, "  %s:", Title);
-    for (int32 Index = 0; Index < Count; ++Index)
-    {
-        ProgressPrintf(Window, "    %d: \"%s\"", Index, TextOr(Names[Index], ""));
-    }
-}
-
-void LogRayLimit(ProgressWindow *Window, const char *Name, real32 Value, real32 None)
-{
-    if (Value == None)
-    {
-        ProgressPrintf(Window, "  %s: none", Name);
-    }
-    else
-    {
-        ProgressPrintf(Window, "  %s: %f", Name, (real64)Value);
-    }
 }
 
 bool SameRayRules(const CastRayRules &A, const CastRayRules &B)
@@ -532,67 +501,6 @@ struct CastingRun
 
 } // namespace
 
-void InitCastingParameters(CastingParameters *Parameters)
-{
-    const CastRayRules DefaultRay = {1, -FLT_MAX, FLT_MAX, 1, 0};
-    *Parameters = CastingParameters{};
-    Parameters->Supersampling = 1;
-    Parameters->MirrorPlane[0] = 1;
-    Parameters->DefaultWidth = 512;
-    Parameters->DefaultHeight = 512;
-    Parameters->Suffix = "_TessomCast";
-    Parameters->Extension = "tga";
-    Parameters->UseRayNormalForMisses = 1;
-    Parameters->FillUncastPixels = 1;
-    Parameters->BumpFormat = TangentSpaceNormalMap;
-    Parameters->BumpHeight = 1.0f;
-    Parameters->UMultiplier = 1.0f;
-    Parameters->VMultiplier = 1.0f;
-    Parameters->NMultiplier = 1.0f;
-    Parameters->AllowFallback = 1;
-    Parameters->PrimaryRay = DefaultRay;
-    Parameters->FallbackRay = DefaultRay;
-}
-
-void LogCastingParameters(const CastingParameters *P, ProgressWindow *Window)
-{
-    ProgressPrintf(Window, "Parameters:");
-    ProgressPrintf(Window, "  Debugging: %s", TextOr(P->DebugDirectory, "(disabled)"));
-    ProgressPrintf(Window, "  Custom Filename Attribute: %s", TextOr(P->FilenameAttribute, "(disabled)"));
-    ProgressPrintf(Window, "  Overwrite files without asking: %s", YesNo(P->OverwriteWithoutAsking));
-    ProgressPrintf(Window, "  Supersampling: %d", P->Supersampling);
-    ProgressPrintf(Window, "  Cast alpha-channels: %s", YesNo(P->CastAlpha));
-    LogNameList(Window, "Channel restrictions", P->ChannelCount, P->Channels);
-    LogNameList(Window, "Material restrictions", P->MaterialCount, P->Materials);
-    if (P->Mirror)
-    {
-        ProgressPrintf(Window, "  Mirroring: planar, {%f, %f, %f, %f}", (real64)P->MirrorPlane[0],
-                       (real64)P->MirrorPlane[1], (real64)P->MirrorPlane[2], (real64)P->MirrorPlane[3]);
-    }
-    else
-    {
-        ProgressPrintf(Window, "  Mirroring: none");
-    }
-    ProgressPrintf(Window, "  Default output width: %d", P->DefaultWidth);
-    ProgressPrintf(Window, "  Default output height: %d", P->DefaultHeight);
-    ProgressPrintf(Window, "  Default filename suffix: %s", TextOr(P->Suffix, ""));
-    ProgressPrintf(Window, "  Substitute ray normal for misses: %s", YesNo(P->UseRayNormalForMisses));
-    ProgressPrintf(Window, "  Fill uncast pixels: %s", YesNo(P->FillUncastPixels));
-    ProgressPrintf(Window, "  Bump format: %s", BumpFormatName(P->BumpFormat));
-    ProgressPrintf(Window, "  High-res bump height: %f", (real64)P->BumpHeight);
-    ProgressPrintf(Window, "  Wrap low-res UVs: %s", YesNo(P->WrapUVs));
-    ProgressPrintf(Window, "  Bump map channel name: %s", TextOr(P->BumpMapChannelName, "(default)"));
-    ProgressPrintf(Window, "  Allow fallback casting: %s", YesNo(P->AllowFallback));
-    ProgressPrintf(Window, "  Use absolute value: %s", YesNo(P->PrimaryRay.UseAbsoluteValue));
-    ProgressPrintf(Window, "  Pick: %s", P->PrimaryRay.PickClosest ? "closest" : "farthest");
-    ProgressPrintf(Window, "  Allow front-facing: %s", YesNo(P->PrimaryRay.AllowFrontFacing));
-    LogRayLimit(Window, "Floor", P->PrimaryRay.Floor, -FLT_MAX);
-    LogRayLimit(Window, "Ceiling", P->PrimaryRay.Ceiling, FLT_MAX);
-    ProgressPrintf(Window, "  UMultiplier: %f", (real64)P->UMultiplier);
-    ProgressPrintf(Window, "  VMultiplier: %f", (real64)P->VMultiplier);
-    ProgressPrintf(Window, "  NMultiplier: %f", (real64)P->NMultiplier);
-}
-
 bool32 ConfirmOverwrite(CastingState *State, const char *File)
 {
     if (State->Parameters.OverwriteWithoutAsking)
@@ -613,22 +521,12 @@ void CastMaterial(CastingState *State, const CastingMaterial *Material, const Ca
                   int32 MaterialIndex, HDRTexture *Target)
 {
     ProgressPrintf(State->Window, "Casting material \"%s\"", TextOr(Material->Name, ""));
-    CastTexelUser User = {State, Material, Target, Mesh, 0};
-    PixelCallback Callback = {&User, CastTexel};
     int32 Countdown = CastBatch;
     for (int32 Triangle = 0; Triangle < Mesh->TriangleCount; ++Triangle)
     {
         if (Mesh->Kept[Triangle] && Mesh->MaterialIndices[Triangle] == MaterialIndex)
         {
-            real32 Positions[3][RasterPositionRealCount], Frames[3][TangentFrameReals];
-            for (int32 Corner = 0; Corner < 3; ++Corner)
-            {
-                SplitCastVertex(&Mesh->Vertices[Mesh->Indices[3 * Triangle + Corner]], Positions[Corner],
-                                Frames[Corner]);
-            }
-            User.Triangle = Triangle;
-            RasterizeTriangle(Target->Width, Target->Height, Positions[0], Frames[0], Positions[1], Frames[1],
-                              Positions[2], Frames[2], &Callback);
+            CastLowResTriangle(State, Material, Mesh, Triangle, Target);
         }
         if (--Countdown < 0)
         {

@@ -97,6 +97,15 @@ bool HasCoveredNeighbour(const HDRTexture *Texture, int32 X, int32 Y)
     return false;
 }
 
+// A texel that has its final value (covered, or filled and passed by the
+// queue) no longer needs its link word: it keeps 1 / weight there, so that
+// the texels filled from it multiply instead of dividing.
+void KeepInverseWeight(const HDRTexture *Texture, real32 *Texel)
+{
+    real32 Weight = Texel[Texture->WeightIndex];
+    Texel[Texture->LinkIndex] = Weight > 0 ? 1.0f / Weight : 0.0f;
+}
+
 // Generation 1 for covered texels, 2 (queued) for uncovered ones touching
 // them, 0 for the rest.
 void MarkFirstRing(FillQueue &Queue)
@@ -110,6 +119,7 @@ void MarkFirstRing(FillQueue &Queue)
             if (Texel[Texture->WeightIndex] != 0)
             {
                 WriteWord(Texel + Texture->GenerationIndex, 1);
+                KeepInverseWeight(Texture, Texel);
             }
             else if (HasCoveredNeighbour(Texture, X, Y))
             {
@@ -123,37 +133,115 @@ void MarkFirstRing(FillQueue &Queue)
     }
 }
 
+// 1 - d^2 / 128 for the squared distances within the largest radius.
+struct FillFalloff
+{
+    real32 Weights[2 * MaxFillRadius * MaxFillRadius + 1];
+    FillFalloff()
+    {
+        for (int32 Distance = 0; Distance <= 2 * MaxFillRadius * MaxFillRadius; ++Distance)
+        {
+            Weights[Distance] = 1.0f - (real32)Distance / 128.0f;
+        }
+    }
+};
+const FillFalloff Falloff;
+
+// The window of texels within the radius of (X, Y), cut to the image.
+struct FillWindow
+{
+    int32 FirstX, LastX, FirstY, LastY;
+};
+
+FillWindow WindowAround(const HDRTexture *Texture, int32 X, int32 Y, int32 Radius)
+{
+    return {X - Radius < 0 ? -X : -Radius, X + Radius >= Texture->Width ? Texture->Width - 1 - X : Radius,
+            Y - Radius < 0 ? -Y : -Radius, Y + Radius >= Texture->Height ? Texture->Height - 1 - Y : Radius};
+}
+
+// Sums Count words from First of the window's texels of earlier generations,
+// each normalised and weighed by its distance, in window order. The sums are
+// kept in registers (Width words at a time) rather than in the texel, which
+// its neighbours' reads would otherwise keep reloading.
+template <int32 Width>
+void SumEarlierTexels(const HDRTexture *Texture, int32 X, int32 Y, const FillWindow &Window, uint32 Generation,
+                      int32 First, int32 Count, real32 *Sums)
+{
+    real32 Sum[Width] = {};
+    for (int32 DY = Window.FirstY; DY <= Window.LastY; ++DY)
+    {
+        const real32 *Neighbour = HDRTexel(Texture, X + Window.FirstX, Y + DY);
+        for (int32 DX = Window.FirstX; DX <= Window.LastX; ++DX, Neighbour += Texture->FloatsPerTexel)
+        {
+            if (!(Neighbour[Texture->WeightIndex] > 0) ||
+                ReadWord(Neighbour + Texture->GenerationIndex) >= Generation)
+            {
+                continue;
+            }
+            real32 Share = Falloff.Weights[DX * DX + DY * DY] * Neighbour[Texture->LinkIndex];
+            for (int32 Word = 0; Word < Width && Word < Count; ++Word)
+            {
+                Sum[Word] += Share * Neighbour[First + Word];
+            }
+        }
+    }
+    for (int32 Word = 0; Word < Width && Word < Count; ++Word)
+    {
+        Sums[Word] = Sum[Word];
+    }
+}
+
+// Adds the normalised values of the texels of earlier generations within
+// the radius, each weighed by its distance. The texel's words are all 0
+// before (it was not covered), so the sums are its new words.
+void GatherEarlierTexels(const HDRTexture *Texture, real32 *Texel, int32 X, int32 Y, uint32 Generation)
+{
+    int32 Radius = Generation - 1 > MaxFillRadius ? MaxFillRadius : (int32)(Generation - 1);
+    FillWindow Window = WindowAround(Texture, X, Y, Radius);
+    int32 Words = Texture->WeightIndex + 1;
+    for (int32 First = 0; First < Words; First += 4)
+    {
+        real32 Sums[4];
+        int32 Count = Words - First < 4 ? Words - First : 4;
+        if (Count == 4)
+        {
+            SumEarlierTexels<4>(Texture, X, Y, Window, Generation, First, Count, Sums);
+        }
+        else
+        {
+            SumEarlierTexels<3>(Texture, X, Y, Window, Generation, First, Count, Sums);
+        }
+        for (int32 Word = 0; Word < Count; ++Word)
+        {
+            Texel[First + Word] += Sums[Word];
+        }
+    }
+}
+
+// Queues the neighbours no ring has reached yet as the next ring.
+void QueueNextRing(FillQueue &Queue, int32 X, int32 Y, uint32 Generation)
+{
+    HDRTexture *Texture = Queue.Texture;
+    for (int32 Y1 = Y - 1; Y1 <= Y + 1; ++Y1)
+    {
+        for (int32 X1 = X - 1; X1 <= X + 1; ++X1)
+        {
+            if ((X1 != X || Y1 != Y) && Inside(Texture, X1, Y1) &&
+                ReadWord(HDRTexel(Texture, X1, Y1) + Texture->GenerationIndex) == 0)
+            {
+                Enqueue(Queue, X1, Y1, Generation + 1);
+            }
+        }
+    }
+}
+
 void FillQueuedTexel(FillQueue &Queue, int32 X, int32 Y)
 {
     HDRTexture *Texture = Queue.Texture;
     real32 *Texel = HDRTexel(Texture, X, Y);
     uint32 Generation = ReadWord(Texel + Texture->GenerationIndex);
-    int32 Radius = Generation - 1 > MaxFillRadius ? MaxFillRadius : (int32)(Generation - 1);
-    for (int32 DY = -Radius; DY <= Radius; ++DY)
-    {
-        for (int32 DX = -Radius; DX <= Radius; ++DX)
-        {
-            if ((DX == 0 && DY == 0) || !Inside(Texture, X + DX, Y + DY))
-            {
-                continue;
-            }
-            real32 *Neighbour = HDRTexel(Texture, X + DX, Y + DY);
-            real32 NeighbourWeight = Neighbour[Texture->WeightIndex];
-            uint32 NeighbourGeneration = ReadWord(Neighbour + Texture->GenerationIndex);
-            if (NeighbourWeight > 0 && NeighbourGeneration < Generation)
-            {
-                real32 Share = (1.0f - (real32)(DX * DX + DY * DY) / 128.0f) / NeighbourWeight;
-                for (int32 Word = 0; Word <= Texture->WeightIndex; ++Word)
-                {
-                    Texel[Word] += Share * Neighbour[Word];
-                }
-            }
-            if (DX >= -1 && DX <= 1 && DY >= -1 && DY <= 1 && NeighbourGeneration == 0)
-            {
-                Enqueue(Queue, X + DX, Y + DY, Generation + 1);
-            }
-        }
-    }
+    GatherEarlierTexels(Texture, Texel, X, Y, Generation);
+    QueueNextRing(Queue, X, Y, Generation);
 }
 
 uint32 ClampedByte(real32 Value)
@@ -254,9 +342,12 @@ void FillUncastTexels(HDRTexture *Texture)
 {
     FillQueue Queue = {Texture, EndOfQueue, EndOfQueue};
     MarkFirstRing(Queue);
-    for (uint32 Link = Queue.Head; Link != EndOfQueue; Link = ReadWord(LinkedTexel(Queue, Link) + Texture->LinkIndex))
+    for (uint32 Link = Queue.Head; Link != EndOfQueue;)
     {
         FillQueuedTexel(Queue, (int32)(Link & 0xFFFF), (int32)(Link >> 16));
+        real32 *Texel = LinkedTexel(Queue, Link);
+        Link = ReadWord(Texel + Texture->LinkIndex);
+        KeepInverseWeight(Texture, Texel);
     }
 }
 

@@ -430,29 +430,38 @@ const VoxelEntry *CastVoxelGridRay(const VoxelGrid *Grid, const CastRayRules *Ru
 int32 IntersectRayTriangle(const real32 *P0, const real32 *P1, const real32 *P2, const real32 *Origin,
                            const real32 *Direction, TriangleHit *Hit)
 {
-    real32 P[3], S[3], Q[3];
-    VectorSubtract3(Hit->Edge1, P1, P0);
-    VectorSubtract3(Hit->Edge2, P2, P0);
-    VectorCrossProduct3(P, Direction, Hit->Edge2);
-    real32 Determinant = InnerProduct3(Hit->Edge1, P);
+    // Written out rather than through the vector operations: this is the
+    // innermost test of every ray.
+    real32 E1[3] = {P1[0] - P0[0], P1[1] - P0[1], P1[2] - P0[2]};
+    real32 E2[3] = {P2[0] - P0[0], P2[1] - P0[1], P2[2] - P0[2]};
+    real32 P[3] = {Direction[1] * E2[2] - Direction[2] * E2[1], Direction[2] * E2[0] - Direction[0] * E2[2],
+                   Direction[0] * E2[1] - Direction[1] * E2[0]};
+    real32 Determinant = E1[0] * P[0] + E1[1] * P[1] + E1[2] * P[2];
     if (Determinant == 0)
     {
         return 0;
     }
     real32 Inverse = 1.0f / Determinant;
-    VectorSubtract3(S, Origin, P0);
-    Hit->U = InnerProduct3(S, P) * Inverse;
-    if (!(Hit->U > 0 && Hit->U < 1))
+    real32 S[3] = {Origin[0] - P0[0], Origin[1] - P0[1], Origin[2] - P0[2]};
+    real32 U = (S[0] * P[0] + S[1] * P[1] + S[2] * P[2]) * Inverse;
+    if (!(U > 0 && U < 1))
     {
         return 0;
     }
-    VectorCrossProduct3(Q, S, Hit->Edge1);
-    Hit->V = InnerProduct3(Direction, Q) * Inverse;
-    if (!(Hit->V > 0 && Hit->U + Hit->V < 1))
+    real32 Q[3] = {S[1] * E1[2] - S[2] * E1[1], S[2] * E1[0] - S[0] * E1[2], S[0] * E1[1] - S[1] * E1[0]};
+    real32 V = (Direction[0] * Q[0] + Direction[1] * Q[1] + Direction[2] * Q[2]) * Inverse;
+    if (!(V > 0 && U + V < 1))
     {
         return 0;
     }
-    Hit->T = InnerProduct3(Hit->Edge2, Q) * Inverse;
+    Hit->T = (E2[0] * Q[0] + E2[1] * Q[1] + E2[2] * Q[2]) * Inverse;
+    Hit->U = U;
+    Hit->V = V;
+    for (int32 Axis = 0; Axis < 3; ++Axis)
+    {
+        Hit->Edge1[Axis] = E1[Axis];
+        Hit->Edge2[Axis] = E2[Axis];
+    }
     Hit->BackFacing = Determinant < 0;
     return Hit->T < 0 ? -1 : 1;
 }

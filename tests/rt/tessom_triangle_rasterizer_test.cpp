@@ -134,7 +134,8 @@ TEST(TriangleRasterizer, HalfPixelTriangleGivesPiecesOfThatPixelOnly)
 
 TEST(TriangleRasterizer, TrianglesWithoutHeightOrWidthGiveNoArea)
 {
-    const real32 Flat[][3][2] = {{{0.1f, 0.5f}, {0.9f, 0.5f}, {0.4f, 0.5f}}, {{0.3f, 0.1f}, {0.3f, 0.9f}, {0.3f, 0.4f}}};
+    const real32 Flat[][3][2] = {{{0.1f, 0.5f}, {0.9f, 0.5f}, {0.4f, 0.5f}},
+                                 {{0.3f, 0.1f}, {0.3f, 0.9f}, {0.3f, 0.4f}}};
     for (const auto &UV : Flat)
     {
         for (const Piece &P : Rasterize(8, 8, MakeTriangle(UV)))
