@@ -112,7 +112,7 @@ struct CastingState
     int32 HighResCount;
     CastingMesh *HighRes;
     VoxelGrid *Grid;
-    bool32 FallbackDiffers; // the fallback ray could find what the primary did not
+    bool32 CastFallback; // FallbackRayCanHelp of the parameters
 };
 
 // The user data of the rasteriser's callback while one triangle is cast.
@@ -169,6 +169,9 @@ void WrapMeshUVs(CastingMesh *Mesh);
 // UVs and casts every piece (CastTexel).
 void CastLowResTriangle(CastingState *State, const CastingMaterial *Material, const CastingMesh *Mesh,
                         int32 Triangle, HDRTexture *Target);
+// Whether the fallback ray can find what the primary did not: it is allowed
+// and its rules differ (equal rules would only repeat the primary's walk).
+bool32 FallbackRayCanHelp(const CastingParameters *Parameters);
 // The rasteriser's piece callback (UserData is a CastTexelUser).
 void CastTexel(void *UserData, int32 X, int32 Y, const RasterVertex *TopLeft, const RasterVertex *TopRight,
                const RasterVertex *BottomLeft, const RasterVertex *BottomRight);

@@ -136,6 +136,14 @@ int32 FittingTextureTargets(const CastingMaterial *Material, const HDRTexture *T
 
 } // namespace
 
+bool32 FallbackRayCanHelp(const CastingParameters *Parameters)
+{
+    const CastRayRules &A = Parameters->PrimaryRay, &B = Parameters->FallbackRay;
+    bool Same = A.UseAbsoluteValue == B.UseAbsoluteValue && A.Floor == B.Floor && A.Ceiling == B.Ceiling &&
+                A.PickClosest == B.PickClosest && A.AllowFrontFacing == B.AllowFrontFacing;
+    return Parameters->AllowFallback && !Same;
+}
+
 void CastLowResTriangle(CastingState *State, const CastingMaterial *Material, const CastingMesh *Mesh,
                         int32 Triangle, HDRTexture *Target)
 {
@@ -195,7 +203,7 @@ void CastSample(CastingState *State, const CastingMaterial *Material, HDRTexture
     const CastingParameters &Parameters = State->Parameters;
     RayHit Hit;
     const VoxelEntry *Entry = CastVoxelGridRay(State->Grid, &Parameters.PrimaryRay, Origin, Direction, &Hit);
-    if (!Entry && Parameters.AllowFallback && State->FallbackDiffers)
+    if (!Entry && State->CastFallback)
     {
         Entry = CastVoxelGridRay(State->Grid, &Parameters.FallbackRay, Origin, Direction, &Hit);
     }

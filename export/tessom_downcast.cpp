@@ -38,12 +38,6 @@ const char *TextOr(const char *Text, const char *Otherwise)
     return Text ? Text : Otherwise;
 }
 
-bool SameRayRules(const CastRayRules &A, const CastRayRules &B)
-{
-    return A.UseAbsoluteValue == B.UseAbsoluteValue && A.Floor == B.Floor && A.Ceiling == B.Ceiling &&
-           A.PickClosest == B.PickClosest && A.AllowFrontFacing == B.AllowFrontFacing;
-}
-
 int32 ChannelsPerTarget(const CastingState *State)
 {
     return State->Parameters.CastAlpha ? 4 : 3;
@@ -553,7 +547,7 @@ void Downcast(MayaExportContext *Context, ToolNodeGraph *LowRes, ToolNodeGraph *
         State->Window = Window;
         State->Strings = NewStringTable();
         State->Arena = NewMemoryArena();
-        State->FallbackDiffers = !SameRayRules(Parameters->PrimaryRay, Parameters->FallbackRay);
+        State->CastFallback = FallbackRayCanHelp(Parameters);
         LogCastingParameters(&State->Parameters, Window);
         if (!State->Strings || !State->Arena)
         {
