@@ -5,8 +5,10 @@
 // TessomSaveSettings, TessomSetValue, TessomStartLogging, TessomStopLogging,
 // TessomVersion, TessomClearAllSettings, TessomClearSettings and
 // TessomDebugCommand (whose dumps are not in this build yet: it says so and
-// fails), and the frame they share: every command's work runs inside a leak
-// check, and errors are shown in Maya's error display and fail the command.
+// fails), the tool commands TessomCast (normal-map and texture casting) and
+// TessomCastingConsole, and the frame they share: every command's work but
+// the console's runs inside a leak check, and errors are shown in Maya's
+// error display and fail the command.
 // File names given to the commands are used as file names only.
 
 #include "export/tessom_tool_records.h"
