@@ -48,7 +48,7 @@ Record *PushRecords(CastingState *State, int32 Count)
     return static_cast<Record *>(ArenaPush(State->Arena, (uint32)Count * sizeof(Record)));
 }
 
-void ReadMeshVertices(MeshBuilder *Builder, const MayaMeshReader *Reader, int32 VertexCount)
+void ReadMeshVertices(MeshBuilder *Builder, MayaMeshReader *Reader, int32 VertexCount)
 {
     for (int32 Vertex = 0; Vertex < VertexCount; ++Vertex)
     {
@@ -122,7 +122,7 @@ void TakeBuiltMesh(CastingState *State, CastingMesh *Mesh)
 bool BuildCastingMesh(CastingState *State, MayaMeshReader *Reader, CastingMesh *Mesh)
 {
     int32 VertexCount = GetMeshVertexCount(Reader);
-    int32 TriangleCount = (int32)GetMeshTriangleCount(Reader);
+    int32 TriangleCount = GetMeshTriangleCount(Reader);
     int32 UVSets = GetMeshUVSetCount(Reader);
     if (UVSets == 0)
     {

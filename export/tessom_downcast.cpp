@@ -148,7 +148,7 @@ void ExtractLowResMeshes(CastingState *State, ToolNodeGraph *Graph)
     for (ToolMeshEntry *Entry = Graph ? Graph->FirstMeshEntry : nullptr; Entry && Continues(State);
          Entry = Entry->NextInGraph)
     {
-        MayaMeshShaders *Shaders = GetMeshShaders(State->Context, Entry);
+        MObjectArray *Shaders = GetMeshShaders(State->Context, Entry);
         int32 ShaderCount = Shaders ? GetShaderCount(Shaders) : 0;
         if (ShaderCount <= 0)
         {
@@ -204,7 +204,7 @@ void ExtractHighResMeshes(CastingState *State, ToolNodeGraph *Graph)
         CastingMesh *Mesh = &State->HighRes[Index];
         ExtractCastingMesh(State, State->Context, Entry, Mesh);
         ProgressPrintf(State->Window, "Process high-res mesh \"%s\" materials", TextOr(Mesh->Name, ""));
-        MayaMeshShaders *Shaders = GetMeshShaders(State->Context, Entry);
+        MObjectArray *Shaders = GetMeshShaders(State->Context, Entry);
         int32 ShaderCount = Shaders ? GetShaderCount(Shaders) : 0;
         int32 Records = ShaderCount > 0 ? ShaderCount : 1;
         Mesh->SourceMaterials = static_cast<CastingSourceMaterial *>(

@@ -9,29 +9,29 @@
 struct MayaExportContext;
 struct MayaMeshReader;
 struct MayaTriangleIterator;
-struct MayaMeshShaders;
+class MObjectArray;
 struct StringTable;
 
-MayaMeshShaders *GetMeshShaders(MayaExportContext *Context, ToolMeshEntry *Mesh);
-int32 GetShaderCount(const MayaMeshShaders *Shaders);
-ToolMaterialEntry *GetShaderMaterial(MayaExportContext *Context, const MayaMeshShaders *Shaders, int32 Index);
-void FreeMeshShaders(MayaMeshShaders *Shaders);
+MObjectArray *GetMeshShaders(MayaExportContext *Context, ToolMeshEntry *Mesh);
+int32 GetShaderCount(const MObjectArray *Shaders);
+ToolMaterialEntry *GetShaderMaterial(MayaExportContext *Context, const MObjectArray *Shaders, int32 Index);
+void FreeMeshShaders(MObjectArray *Shaders);
 
 MayaMeshReader *OpenMeshReader(MayaExportContext *Context, ToolMeshEntry *Mesh);
 void CloseMeshReader(MayaMeshReader *Reader);
-uint32 GetMeshTriangleCount(const MayaMeshReader *Reader);
-int32 GetMeshVertexCount(const MayaMeshReader *Reader);
-int32 GetMeshMaterialCount(const MayaMeshReader *Reader);
-void GetMeshVertexPosition(const MayaMeshReader *Reader, int32 Vertex, real32 *Position);
-int32 GetMeshUVSetCount(const MayaMeshReader *Reader);
+int32 GetMeshTriangleCount(MayaMeshReader *Reader);
+int32 GetMeshVertexCount(MayaMeshReader *Reader);
+int32 GetMeshMaterialCount(MayaMeshReader *Reader);
+void GetMeshVertexPosition(MayaMeshReader *Reader, int32 Vertex, real32 *Position);
+int32 GetMeshUVSetCount(MayaMeshReader *Reader);
 MayaTriangleIterator *BeginMeshTriangles(MayaMeshReader *Reader);
-bool32 TriangleIteratorValid(const MayaTriangleIterator *Iterator);
+bool32 TriangleIteratorValid(MayaTriangleIterator *Iterator);
 void NextTriangle(MayaTriangleIterator *Iterator);
 void EndMeshTriangles(MayaTriangleIterator *Iterator);
-int32 GetCornerVertexIndex(const MayaTriangleIterator *Iterator, int32 Corner);
-void GetCornerNormal(const MayaTriangleIterator *Iterator, int32 Corner, real32 *Normal);
-void GetCornerUV(const MayaTriangleIterator *Iterator, int32 Corner, int32 UVSet, real32 *UV);
-int32 GetTriangleMaterialIndex(const MayaTriangleIterator *Iterator);
+int32 GetCornerVertexIndex(MayaTriangleIterator *Iterator, int32 Corner);
+void GetCornerNormal(MayaTriangleIterator *Iterator, int32 Corner, real32 *Normal);
+void GetCornerUV(MayaTriangleIterator *Iterator, int32 Corner, int32 UVSet, real32 *UV);
+int32 GetTriangleMaterialIndex(MayaTriangleIterator *Iterator);
 
 struct MayaMaterialMaps;
 struct MayaTextureImage;
