@@ -11,8 +11,11 @@
 //   the grid end to end and hitting nothing.
 // - HoleFill: filling the uncovered texels of a 2048 x 2048 target against
 //   the share of texels covered (islands of covered texels).
-// - CastNormalMap: the whole cast: grid, rasterising, rays, fill, conversion
-//   and the written TGA.
+// - CastNormalMap: the whole cast once the meshes are built: grid,
+//   rasterising, rays, fill, conversion and the written TGA.
+// - TessomCastInHost: the command as a user runs it, in the stand-in host,
+//   on the two meshes as a Maya scene: mesh extraction (welding and tangent
+//   frames) and the cast; timed alone, in a child process of its own.
 // - BlenderBake: the peer: Debian's blender, headless, baking a
 //   tangent-space normal map from the same two meshes written as OBJ, with
 //   its default threads and with one thread (ours runs on one); the
@@ -26,6 +29,9 @@
 #include "rt/tessom_voxel_grid.h"
 #include "shared/tessom_image_file.h"
 #include "tests/support/scratch_directory.h"
+#ifdef TESSOM_MAYA6_0_PLUGIN
+#include "standin/maya/host/maya_host.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +42,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <map>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -322,6 +331,118 @@ void CastNormalMap(benchmark::State &State)
     State.counters["texels"] = (double)MapSize * MapSize;
 }
 
+// The same two meshes as a Maya scene: points, smooth edges, quads with
+// their UVs, and a lambert on the low-resolution mesh.
+std::string MeshScene(const std::string &Name, const CastMesh &Mesh, int32 Quads)
+{
+    std::ostringstream Points, UVs, Edges, Faces;
+    std::map<std::pair<int32, int32>, std::pair<int32, int32>> EdgeIds;
+    int32 EdgeCount = 0;
+    auto Edge = [&](int32 A, int32 B) {
+        auto Key = std::make_pair(std::min(A, B), std::max(A, B));
+        auto Found = EdgeIds.find(Key);
+        if (Found == EdgeIds.end())
+        {
+            Found = EdgeIds.emplace(Key, std::make_pair(EdgeCount++, A)).first;
+            Edges << " " << A << " " << B << " 1";
+        }
+        return Found->second.second == A ? Found->second.first : -1 - Found->second.first;
+    };
+    for (const CastVertex &V : Mesh.Vertices)
+    {
+        Points << " " << V.Position[0] << " " << V.Position[1] << " " << V.Position[2];
+        UVs << " " << V.UV[0] << " " << 1 - V.UV[1];
+    }
+    for (int32 J = 0; J < Quads; ++J)
+    {
+        for (int32 I = 0; I < Quads; ++I)
+        {
+            int32 A = J * (Quads + 1) + I, B = A + 1, C = A + Quads + 2, D = A + Quads + 1;
+            Faces << " f 4 " << Edge(A, B) << " " << Edge(B, C) << " " << Edge(C, D) << " " << Edge(D, A)
+                  << " mu 0 4 " << A << " " << B << " " << C << " " << D;
+        }
+    }
+    size_t Vertices = Mesh.Vertices.size();
+    std::ostringstream Mel;
+    Mel << "createNode transform -n " << Name << "; createNode mesh -n " << Name << "Shape -p " << Name << ";"
+        << "setAttr \".uvst[0].uvsn\" -type \"string\" \"map1\";"
+        << "setAttr -s " << Vertices << " \".uvst[0].uvsp[0:" << Vertices - 1 << "]\" -type \"float2\"" << UVs.str()
+        << "; setAttr \".cuvs\" -type \"string\" \"map1\";"
+        << "setAttr -s " << Vertices << " \".vt[0:" << Vertices - 1 << "]\"" << Points.str() << ";"
+        << "setAttr -s " << EdgeCount << " \".ed[0:" << EdgeCount - 1 << "]\"" << Edges.str() << ";"
+        << "setAttr -s " << Quads * Quads << " \".fc[0:" << Quads * Quads - 1 << "]\" -type \"polyFaces\""
+        << Faces.str() << ";";
+    return Mel.str();
+}
+
+struct HostCast
+{
+    bool Cast;
+    double Seconds;
+};
+
+// In a child process of its own: the scene, the plug-in, then the timed
+// TessomCast (mesh extraction with tangent frames, grid, cast, fill, file).
+HostCast RunHostCast(const std::string &Output)
+{
+    HostCast Run = {false, 0};
+#ifdef TESSOM_MAYA6_0_PLUGIN
+    SetMayaMessageSink([](MayaMessageKind, const char *, void *) {}, nullptr);
+    std::string Scene = MeshScene("high", HighRes(), HighResQuads) + MeshScene("low", LowRes(), LowResQuads) +
+                        "createNode lambert -n lowMat; createNode shadingEngine -n lowSG;"
+                        "connectAttr lowMat.oc lowSG.ss; connectAttr lowShape.iog lowSG.dsm -na;";
+    if (!RunMel(Scene) || !LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN))
+        return Run;
+    auto Start = std::chrono::steady_clock::now();
+    Run.Cast = (bool)RunMel("TessomCast -t low -f high -u " + std::to_string(MapSize) + " -v " +
+                            std::to_string(MapSize) + " -ch normalCamera -fc true -ovw true -atc true -wtf \"" +
+                            Output + "\"");
+    Run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+#else
+    (void)Output;
+#endif
+    return Run;
+}
+
+void TessomCastInHost(benchmark::State &State)
+{
+#ifndef TESSOM_MAYA6_0_PLUGIN
+    State.SkipWithError("built without the Maya 6.0 plug-in");
+    return;
+#endif
+    ScratchDirectory Directory;
+    std::string Output = Directory.File("host.tga");
+    for (auto _ : State)
+    {
+        HostCast Run = {false, 0};
+        int Pipe[2];
+        if (pipe(Pipe) != 0)
+            break;
+        pid_t Child = fork();
+        if (Child == 0)
+        {
+            close(Pipe[0]);
+            HostCast Done = RunHostCast(Output);
+            ssize_t Written = write(Pipe[1], &Done, sizeof(Done));
+            _exit(Written == (ssize_t)sizeof(Done) ? 0 : 1);
+        }
+        close(Pipe[1]);
+        if (Child > 0 && read(Pipe[0], &Run, sizeof(Run)) != (ssize_t)sizeof(Run))
+            Run.Cast = false;
+        close(Pipe[0]);
+        int Status = 0;
+        if (Child > 0)
+            waitpid(Child, &Status, 0);
+        if (!Run.Cast)
+        {
+            State.SkipWithError("TessomCast failed in the host");
+            return;
+        }
+        State.SetIterationTime(Run.Seconds);
+    }
+    KeepMap(Output, "host.tga");
+}
+
 void WriteObj(const std::string &Path, const CastMesh &Mesh)
 {
     std::FILE *File = std::fopen(Path.c_str(), "w");
@@ -427,6 +548,7 @@ BENCHMARK(RaysHitHeavyRandom)->Unit(benchmark::kMillisecond)->Iterations(5)->Rep
 BENCHMARK(RaysMissHeavy)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 BENCHMARK(HoleFill)->Arg(25)->Arg(50)->Arg(75)->Arg(95)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(CastNormalMap)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(TessomCastInHost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BlenderBake)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
