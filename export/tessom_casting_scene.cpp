@@ -347,6 +347,11 @@ void WrapUVCoordinate(real32 *Value, int32 Vertex, const char *Name)
 
 void ExtractCastingMesh(CastingState *State, MayaExportContext *Context, ToolMeshEntry *Entry, CastingMesh *Mesh)
 {
+    // A mesh that cannot be read or built keeps its name and no triangles.
+    Mesh->VertexData = nullptr;
+    Mesh->Topology = nullptr;
+    Mesh->TriangleCount = 0;
+    Mesh->VertexCount = 0;
     Mesh->Name = CopyMeshName(Context, Entry, State->Strings);
     MayaMeshReader *Reader = OpenMeshReader(Context, Entry);
     if (!Reader)

@@ -158,6 +158,7 @@ void ExtractLowResMeshes(CastingState *State, ToolNodeGraph *Graph)
         else
         {
             CastingMesh *Mesh = &State->LowRes[State->LowResCount++];
+            *Mesh = CastingMesh{};
             ExtractCastingMesh(State, State->Context, Entry, Mesh);
             ProgressPrintf(State->Window, "Process low-res mesh \"%s\" materials", TextOr(Mesh->Name, ""));
             if (State->Parameters.WrapUVs)
