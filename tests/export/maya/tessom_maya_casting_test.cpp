@@ -8,13 +8,16 @@
 #include "rt/tessom_pixel_layout.h"
 #include "shared/tessom_image_file.h"
 #include "standin/win32/test_driver.h"
+#include "tests/support/allocation_faults.h"
 #include "tests/support/image_readers.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/maya_test_scene.h"
 #include "tests/support/progress_pane.h"
 #include "tests/support/standard_error_capture.h"
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <map>
 #include <sstream>
 #include <string>
@@ -158,13 +161,18 @@ protected:
     }
     bool Cast(const char *Low = "low", const char *High = "high")
     {
+        // As TessomCast does: no cast without the context and both graphs.
         MayaExportContext *Context = CreateExportContext(false);
+        if (!Context)
+        {
+            return false;
+        }
         MSelectionList LowMeshes, HighMeshes;
         EXPECT_TRUE(LowMeshes.add(Low));
         EXPECT_TRUE(HighMeshes.add(High));
         ToolNodeGraph *LowGraph = BuildNodeGraphFromSelection(Context, LowMeshes);
         ToolNodeGraph *HighGraph = BuildNodeGraphFromSelection(Context, HighMeshes);
-        bool Ran = RunNormalCasting(Context, nullptr, LowGraph, HighGraph, &Parameters) != 0;
+        bool Ran = LowGraph && HighGraph && RunNormalCasting(Context, nullptr, LowGraph, HighGraph, &Parameters);
         FreeNodeGraph(Context, LowGraph);
         FreeNodeGraph(Context, HighGraph);
         FreeExportContext(Context);
@@ -303,6 +311,82 @@ TEST_F(MayaCastingTest, BumpMapsAreWrittenAsGreyRangeMaps)
             EXPECT_EQ(Pixel[0], Pixel[1]);
             EXPECT_EQ(Pixel[0], Pixel[2]);
         }
+    }
+}
+
+TEST_F(MayaCastingTest, CancelAtAnyStepEndsTheCastAndReleasesEverything)
+{
+    Mel(GridMesh("low", 1, Flat) + Shaded("low", "lowMat") + GridMesh("high", 2, Lifted));
+    CastNormalsInto(TemporaryFile("cancelled.tga"));
+    Parameters.DefaultWidth = Parameters.DefaultHeight = 4;
+    int Cancelled = 0;
+    for (int Step = 1;; ++Step)
+    {
+        SCOPED_TRACE(Step);
+        void *Before = MarkLeakCheck();
+        ProgressPaneRecorder Pane;
+        bool Pressed = false;
+        Pane.AtAppend(Step, [&] { Pressed = ProgressPaneRecorder::PressCancel(); });
+        bool Ran = Cast();
+        EXPECT_TRUE(ReportLeaksSince(Before));
+        standin::ResetLayer();
+        standin::InstallResponder();
+        if (!Pressed)
+        {
+            EXPECT_TRUE(Ran);
+            break;
+        }
+        ++Cancelled;
+        EXPECT_FALSE(Ran);
+        EXPECT_EQ("Casting complete", Pane.Lines().back());
+    }
+    EXPECT_GT(Cancelled, 30);
+}
+
+TEST_F(MayaCastingTest, AnAllocationFailureAnywhereLeaksNothing)
+{
+    Mel(GridMesh("low", 1, Flat) + Shaded("low", "lowMat") + GridMesh("high", 1, Lifted));
+    CastNormalsInto(TemporaryFile("short.tga"));
+    Parameters.DefaultWidth = Parameters.DefaultHeight = 4;
+    for (int Fail = 0;; ++Fail)
+    {
+        void *Before = MarkLeakCheck();
+        bool Failed;
+        {
+            LogCapture Quiet;
+            AllocationFaults Faults;
+            Faults.FailOnly(Fail);
+            Cast();
+            Failed = Faults.Failed();
+        }
+        EXPECT_TRUE(ReportLeaksSince(Before)) << "allocation " << Fail;
+        standin::ResetLayer();
+        standin::InstallResponder();
+        if (!Failed)
+        {
+            EXPECT_GT(Fail, 20);
+            break;
+        }
+    }
+    ExpectEveryPixel(Output, 4, 128, 128, 255);
+}
+
+TEST_F(MayaCastingTest, AnExceptionDuringTheCastIsShownAndReleasesEverything)
+{
+    Mel(GridMesh("low", 1, Flat) + Shaded("low", "lowMat") + GridMesh("high", 1, Lifted));
+    CastNormalsInto(TemporaryFile("thrown.tga"));
+    for (int Step : {1, 40})
+    {
+        void *Before = MarkLeakCheck();
+        ProgressPaneRecorder Pane;
+        Pane.AtAppend(Step, [] { throw std::runtime_error("a cast failed"); });
+        EXPECT_FALSE(Cast());
+        EXPECT_TRUE(ReportLeaksSince(Before)) << Step;
+        std::vector<standin::MessageBoxQuestion> Boxes = standin::MessageBoxes();
+        ASSERT_EQ(1u, Boxes.size());
+        EXPECT_EQ(FatalErrorNotice, Boxes[0].Text);
+        standin::ResetLayer();
+        standin::InstallResponder();
     }
 }
 
