@@ -9,6 +9,7 @@
 // peak resident memory of the whole child ("peak_MB") and what the scene
 // alone held before the export ("scene_MB"), and the time per node.
 
+#include "bench/bench_child_process.h"
 #include "standin/maya/host/maya_host.h"
 #include "tests/support/scratch_directory.h"
 
@@ -17,8 +18,6 @@
 #include <chrono>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -81,28 +80,7 @@ ExportRun RunExport(SceneShape Shape, int Count, const std::string &Output)
 
 ExportRun RunExportInChild(SceneShape Shape, int Count, const std::string &Output)
 {
-    ExportRun Run = {false, 0.0, 0.0, 0.0};
-    int Pipe[2];
-    if (pipe(Pipe) != 0)
-        return Run;
-    pid_t Child = fork();
-    if (Child == 0)
-    {
-        close(Pipe[0]);
-        ExportRun Done = RunExport(Shape, Count, Output);
-        ssize_t Written = write(Pipe[1], &Done, sizeof(Done));
-        _exit(Written == (ssize_t)sizeof(Done) ? 0 : 1);
-    }
-    close(Pipe[1]);
-    if (Child > 0)
-    {
-        if (read(Pipe[0], &Run, sizeof(Run)) != (ssize_t)sizeof(Run))
-            Run.Exported = false;
-        int Status = 0;
-        waitpid(Child, &Status, 0);
-    }
-    close(Pipe[0]);
-    return Run;
+    return RunInChildProcess<ExportRun>([&] { return RunExport(Shape, Count, Output); }, {false, 0.0, 0.0, 0.0});
 }
 
 void ExportScene(benchmark::State &State, SceneShape Shape)

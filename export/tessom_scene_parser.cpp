@@ -2,6 +2,7 @@
 
 #include "export/tessom_scene_parser.h"
 
+#include "export/tessom_animation_conversion.h"
 #include "export/tessom_model_conversion.h"
 #include "export/tessom_scene_settings.h"
 #include "export/tessom_settings_definitions.h"
@@ -291,6 +292,10 @@ void RunAnimationStage(SceneFileData *Data, ProgressWindow *Progress)
         }
         ToolAnimationEntry *Animation = CurrentAnimationEntry(&Iterator);
         AddProgressItem(Progress, CopyAnimationName(Data->ToolContext, Animation, Data->Strings));
+        if (IsIncludedInExport(Animation->SettingsItem))
+        {
+            ConvertAnimation(Data->ToolContext, Animation, Data);
+        }
     }
 }
 

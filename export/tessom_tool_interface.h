@@ -12,10 +12,17 @@
 #include "export/tessom_tool_node_graph.h"
 #include "rt/tessom_types.h"
 
+class MObjectArray;
 struct MayaExportContext;
+struct MayaMeshReader;
+struct MayaSkinInfo;
+struct MayaTriangleIterator;
+struct MayaVertexAnnotationType;
+struct MemberDefinition;
 struct MemoryArena;
 struct StringTable;
 struct bone;
+struct mesh;
 
 // The scene ----------------------------------------------------------------
 
@@ -60,6 +67,12 @@ void BuildBoneExtendedData(MayaExportContext *Context, ToolBoneEntry *Bone, bone
                            StringTable *Strings);
 // Text tracks of the bone (none in a tool without them).
 int32 GetBoneTextTrackCount(MayaExportContext *Context, ToolBoneEntry *Bone);
+// Entries of the bone's text track Track (0 in a tool without them).
+int32 GetTextTrackEntryCount(MayaExportContext *Context, ToolBoneEntry *Bone, int32 Track);
+// Entry Index of that track: its text, interned, and its time stamp in
+// seconds; null in a tool without text tracks.
+const char *GetTextTrackEntry(MayaExportContext *Context, ToolBoneEntry *Bone, int32 Track, int32 Index,
+                              real32 *TimeStamp, StringTable *Strings);
 
 // Attribute tracks ----------------------------------------------------------
 
@@ -74,6 +87,97 @@ void GetAttributeTrackValue(real32 *Value, MayaExportContext *Context, ToolAttri
 const char *CopyMeshName(MayaExportContext *Context, ToolMeshEntry *Mesh, StringTable *Strings);
 // The bone entry of the nearest transform above the mesh shape, or null.
 ToolBoneEntry *GetMeshBone(MayaExportContext *Context, ToolMeshEntry *Mesh);
+// The mesh kind: 1 for a polygon mesh, 0 for anything else.
+int32 IsPolygonMesh(MayaExportContext *Context, ToolMeshEntry *Mesh);
+// The shaders of the mesh instance in the order its triangles' material
+// indices count them (empty without a mesh; null when out of memory), their
+// number, the material entry of shader Index (null outside the shaders or
+// for a shader without one), and their release (null allowed).
+MObjectArray *GetMeshShaders(MayaExportContext *Context, ToolMeshEntry *Mesh);
+int32 GetShaderCount(const MObjectArray *Shaders);
+ToolMaterialEntry *GetShaderMaterial(MayaExportContext *Context, const MObjectArray *Shaders, int32 Index);
+void FreeMeshShaders(MObjectArray *Shaders);
+// The mesh record's extended data from every attribute of the mesh shape;
+// false when it could not be made.
+bool32 BuildMeshExtendedData(MayaExportContext *Context, ToolMeshEntry *Mesh, mesh *Record, MemoryArena *Arena,
+                             StringTable *Strings);
+
+// Mesh readers ----------------------------------------------------------------
+
+// A reader of the mesh at the current time; null when out of memory.
+// CloseMeshReader frees it (null allowed); it must outlive its iterators
+// and annotation handles.
+MayaMeshReader *OpenMeshReader(MayaExportContext *Context, ToolMeshEntry *Mesh);
+void CloseMeshReader(MayaMeshReader *Reader);
+// Triangles of the polygons that triangulate; vertices; shaders (at least 1).
+int32 GetMeshTriangleCount(MayaMeshReader *Reader);
+int32 GetMeshVertexCount(MayaMeshReader *Reader);
+int32 GetMeshMaterialCount(MayaMeshReader *Reader);
+// The vertex's world position; a vertex outside the mesh is logged and gives
+// the origin.
+void GetMeshVertexPosition(MayaMeshReader *Reader, int32 Vertex, real32 *Position);
+int32 GetMeshUVSetCount(MayaMeshReader *Reader);
+// The set's name interned; null for a set outside [0, count).
+const char *CopyUVSetName(MayaMeshReader *Reader, StringTable *Strings, int32 Set);
+// 1 when some polygon has colours, else 0.
+int32 GetMeshColorSetCount(MayaMeshReader *Reader);
+
+// A walk over every triangle of every polygon that triangulates, starting on
+// the first (null when out of memory). Corners are 0 to 2; their normals,
+// UVs and colours are the polygon's face-vertex values.
+MayaTriangleIterator *BeginMeshTriangles(MayaMeshReader *Reader);
+bool32 TriangleIteratorValid(MayaTriangleIterator *Iterator);
+void NextTriangle(MayaTriangleIterator *Iterator);
+void EndMeshTriangles(MayaTriangleIterator *Iterator);
+int32 GetCornerVertexIndex(MayaTriangleIterator *Iterator, int32 Corner);
+// World-space normal (3 reals); UV as (u, 1 - v, 0, 0) and colour as
+// (r, g, b, a), all zeros for a set outside the mesh's.
+void GetCornerNormal(MayaTriangleIterator *Iterator, int32 Corner, real32 *Normal);
+void GetCornerUV(MayaTriangleIterator *Iterator, int32 Corner, int32 Set, real32 *UV);
+void GetCornerColor(MayaTriangleIterator *Iterator, int32 Corner, int32 Set, real32 *Color);
+// The current polygon's shader index; 0 without shaders or shader.
+int32 GetTriangleMaterialIndex(MayaTriangleIterator *Iterator);
+// Maya triangles are never two-sided, and every vertex component comes from
+// the corner queries (no source).
+bool32 IsTriangleTwoSided(MayaExportContext *Context, ToolMeshEntry *Mesh, MayaTriangleIterator *Iterator);
+const char *GetVertexComponentSource(MayaExportContext *Context, ToolMeshEntry *Mesh);
+
+// Triangle and vertex annotations (blind data) ------------------------------
+
+// Polygon blind data types of the reader; a type's name and member layout
+// copied into Arena (null for a type index outside the reader's); the
+// current polygon's values written into Destination as the layout lays
+// them out (false when the polygon has no data of the type).
+int32 GetTriangleAnnotationTypeCount(MayaMeshReader *Reader);
+const char *CopyTriangleAnnotationTypeName(MayaMeshReader *Reader, int32 Type, MemoryArena *Arena);
+MemberDefinition *GetTriangleAnnotationLayout(MayaMeshReader *Reader, int32 Type, MemoryArena *Arena);
+bool32 GetTriangleAnnotationValue(MayaTriangleIterator *Iterator, int32 Type, MemoryArena *Arena,
+                                  const MemberDefinition *Layout, void *Destination);
+// The same for vertex blind data, through a handle per type (null outside
+// the types or when out of memory; CloseVertexAnnotationType takes null).
+int32 GetVertexAnnotationTypeCount(MayaMeshReader *Reader);
+MayaVertexAnnotationType *OpenVertexAnnotationType(MayaMeshReader *Reader, int32 Type);
+const char *CopyVertexAnnotationTypeName(MayaVertexAnnotationType *Handle, MemoryArena *Arena);
+MemberDefinition *GetVertexAnnotationLayout(MayaVertexAnnotationType *Handle, MemoryArena *Arena);
+bool32 GetVertexAnnotationValue(MayaVertexAnnotationType *Handle, MemoryArena *Arena, int32 Vertex,
+                                const MemberDefinition *Layout, void *Destination);
+void CloseVertexAnnotationType(MayaVertexAnnotationType *Handle);
+
+// Skinning ----------------------------------------------------------------------
+
+// The bones that deform the mesh (skin clusters and joint clusters upstream)
+// and each vertex's (local bone, weight) pairs; null when nothing skins it
+// or out of memory. ReleaseMeshSkinning frees it (null allowed).
+MayaSkinInfo *GetMeshSkinning(MayaExportContext *Context, ToolMeshEntry *Mesh);
+void ReleaseMeshSkinning(MayaSkinInfo *Skin);
+// Distinct bones, local index to bone entry (null outside [0, count)).
+int32 GetSkinBoneCount(MayaSkinInfo *Skin);
+ToolBoneEntry *GetSkinBone(MayaExportContext *Context, MayaSkinInfo *Skin, int32 LocalBone);
+// The vertex's pairs, newest first: their number (0 for a vertex outside
+// the mesh), and pair Influence (false, outputs untouched, outside them).
+int32 GetVertexInfluenceCount(MayaSkinInfo *Skin, int32 Vertex);
+bool32 GetVertexInfluence(MayaExportContext *Context, MayaSkinInfo *Skin, int32 Vertex, int32 Influence,
+                          int32 *LocalBone, real32 *Weight);
 const char *CopyMaterialName(MayaExportContext *Context, ToolMaterialEntry *Material, StringTable *Strings);
 const char *CopyTextureName(MayaExportContext *Context, ToolTextureEntry *Texture, StringTable *Strings);
 

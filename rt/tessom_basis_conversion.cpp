@@ -4,6 +4,7 @@
 #include "rt/tessom_math.h"
 #include "rt/tessom_object_types.h"
 #include "rt/tessom_string.h"
+#include "rt/tessom_track_group_builder.h"
 #include "rt/tessom_transform.h"
 #include "rt/tessom_tri_topology.h"
 #include "rt/tessom_vertex_data.h"
@@ -160,15 +161,9 @@ void TransformMesh(mesh *Mesh, const real32 *Affine3, const real32 *L, const rea
     }
 }
 
-// A track group's curves and placement are converted by the track group
-// builder's ApplyBasisToTrackGroup, which belongs here; until the track group
-// builder exists, groups keep their data as it is.
 static void TransformTrackGroup(track_group *Group, const real32 *Affine3, const real32 *L, const real32 *InverseL)
 {
-    (void)Group;
-    (void)Affine3;
-    (void)L;
-    (void)InverseL;
+    ApplyBasisToTrackGroup(Group, Affine3, L, InverseL);
 }
 
 void TransformAnimation(animation *Animation, const real32 *Affine3, const real32 *L, const real32 *InverseL,

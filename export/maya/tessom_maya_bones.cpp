@@ -207,6 +207,16 @@ int32 GetBoneTextTrackCount(MayaExportContext *, ToolBoneEntry *)
     return 0;
 }
 
+int32 GetTextTrackEntryCount(MayaExportContext *, ToolBoneEntry *, int32)
+{
+    return 0;
+}
+
+const char *GetTextTrackEntry(MayaExportContext *, ToolBoneEntry *, int32, int32, real32 *, StringTable *)
+{
+    return nullptr;
+}
+
 const char *CopyAttributeTrackName(MayaExportContext *, ToolAttributeEntry *Attribute, StringTable *Strings)
 {
     const MPlug &Plug = Attribute->Value->Plug;

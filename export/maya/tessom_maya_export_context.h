@@ -60,6 +60,10 @@ void AddMeshEntry(MayaExportContext *Context, const MObject &Node, ToolMeshEntry
 void AddMaterialEntry(MayaExportContext *Context, const MObject &Node, ToolMaterialEntry *Entry);
 void AddTextureEntry(MayaExportContext *Context, const MObject &Node, ToolTextureEntry *Entry);
 
+// The bone whose transform feeds the joint cluster's matrix plug; null,
+// with a warning, when none does.
+ToolBoneEntry *GetBoneIndexForCluster(MayaExportContext *Context, const MObject &Cluster);
+
 // The node of the first plug that feeds the node's named plug; the null
 // object when the node has no such plug or nothing feeds it.
 MObject GetConnectedSourceNode(const MObject &Node, const char *PlugName);

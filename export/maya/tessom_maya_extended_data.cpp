@@ -28,15 +28,6 @@ ToolMaterialEntry *FeedingMaterialEntry(MayaExportContext *Context, const MPlug 
     return FindMaterialEntry(Context, Sources[0].node());
 }
 
-MString GetStringPlugValue(const MPlug &Plug)
-{
-    MObject Data;
-    if (!Plug.getValue(Data, MDGContext::fsNormal))
-    {
-        return MString();
-    }
-    return MFnStringData(Data).string();
-}
 
 // Each element's string, interned, in an array of `strings` objects from
 // the arena; nothing when the array cannot be had.
@@ -129,4 +120,14 @@ void BuildNodeExtendedData(MayaExportContext *Context, const MObject &Node, Vari
     void *Object = ArenaPush(Arena, VariantBuilderObjectSize(Builder));
     void *Type = ArenaPush(Arena, VariantBuilderTypeSize(Builder));
     VariantBuilderFinish(Builder, Type, &Variant->Type, Object, &Variant->Object);
+}
+
+MString GetStringPlugValue(const MPlug &Plug)
+{
+    MObject Data;
+    if (!Plug.getValue(Data, MDGContext::fsNormal))
+    {
+        return MString();
+    }
+    return MFnStringData(Data).string();
 }

@@ -9,6 +9,8 @@
 #include "rt/tessom_data_type.h"
 
 #include <maya/MObject.h>
+#include <maya/MPlug.h>
+#include <maya/MString.h>
 
 struct MayaExportContext;
 struct MemoryArena;
@@ -30,5 +32,8 @@ void AddNodeAttributeMembers(MayaExportContext *Context, VariantBuilder *Builder
 // Arena; Variant stays empty when the builder or the memory cannot be had.
 void BuildNodeExtendedData(MayaExportContext *Context, const MObject &Node, VariantReference *Variant,
                            MemoryArena *Arena, StringTable *Strings);
+
+// The string a plug holds in the normal context; empty when it holds none.
+MString GetStringPlugValue(const MPlug &Plug);
 
 #endif

@@ -382,25 +382,6 @@ void MergeBonesWithParents(const SceneWalk &Walk)
     }
 }
 
-// The bone whose transform feeds the joint cluster's matrix plug; null
-// (with a warning) when none does.
-ToolBoneEntry *GetBoneIndexForCluster(MayaExportContext *Context, const MObject &Cluster)
-{
-    MObject Source = GetConnectedSourceNode(Cluster, "matrix");
-    if (Source.isNull())
-    {
-        Log(LogWarning, LogOriginMaya, "%s(%d): GetBoneIndexForCluster: no matrix plug", __FILE__, __LINE__);
-        return nullptr;
-    }
-    if (!Source.hasFn(MFn::kTransform))
-    {
-        Log(LogWarning, LogOriginMaya, "%s(%d): GetBoneIndexForCluster: matrix plug is not a transform", __FILE__,
-            __LINE__);
-        return nullptr;
-    }
-    return FindBoneEntry(Context, Source);
-}
-
 void MergeWithBone(const SceneWalk &Walk, ToolMeshEntry *Mesh, ToolBoneEntry *Bone)
 {
     if (Bone)
@@ -484,6 +465,25 @@ void AddAnimationEntry(ToolNodeGraph *Graph)
 }
 
 } // namespace
+
+// The bone whose transform feeds the joint cluster's matrix plug; null
+// (with a warning) when none does.
+ToolBoneEntry *GetBoneIndexForCluster(MayaExportContext *Context, const MObject &Cluster)
+{
+    MObject Source = GetConnectedSourceNode(Cluster, "matrix");
+    if (Source.isNull())
+    {
+        Log(LogWarning, LogOriginMaya, "%s(%d): GetBoneIndexForCluster: no matrix plug", __FILE__, __LINE__);
+        return nullptr;
+    }
+    if (!Source.hasFn(MFn::kTransform))
+    {
+        Log(LogWarning, LogOriginMaya, "%s(%d): GetBoneIndexForCluster: matrix plug is not a transform", __FILE__,
+            __LINE__);
+        return nullptr;
+    }
+    return FindBoneEntry(Context, Source);
+}
 
 ToolNodeGraph *BuildNodeGraph(MayaExportContext *Context)
 {

@@ -2,6 +2,7 @@
 
 #include "export/maya/tessom_maya_scripting.h"
 
+#include "export/maya/tessom_maya_debug_dump.h"
 #include "export/maya/tessom_maya_export.h"
 #include "export/maya/tessom_maya_export_context.h"
 #include "export/maya/tessom_maya_exporter_data.h"
@@ -24,6 +25,8 @@
 #include <maya/MArgList.h>
 #include <maya/MDagPath.h>
 #include <maya/MFn.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
 #include <maya/MItDag.h>
 #include <maya/MItDependencyNodes.h>
@@ -431,13 +434,48 @@ void ClearSettings(const MString &Node, MStatus &)
     ClearExporterData(GetNodeByName(Node));
 }
 
-// The dumps come with the debug dump; until then they say so and fail.
-void RunDebugCommand(const MString &SubCommand, MStatus &Status)
+void DumpSelectedBlindData()
+{
+    MGlobal::displayInfo("Blind Data");
+    MSelectionList Selection;
+    MGlobal::getActiveSelectionList(Selection);
+    for (uint32 Index = 0; Index < Selection.length(); ++Index)
+    {
+        MDagPath Path;
+        if (Selection.getDagPath(Index, Path))
+        {
+            MGlobal::displayInfo(Path.partialPathName() + ":");
+            DumpMesh(MFnMesh(Path));
+        }
+    }
+}
+
+void DumpSelectedPlugs()
+{
+    MSelectionList Selection;
+    MGlobal::getActiveSelectionList(Selection);
+    for (uint32 Index = 0; Index < Selection.length(); ++Index)
+    {
+        MObject Node;
+        if (Selection.getDependNode(Index, Node))
+        {
+            MFnDependencyNode Function(Node);
+            MGlobal::displayInfo(Function.name() + ":");
+            DumpNodePlugsAndAttributes(Function);
+        }
+    }
+}
+
+void RunDebugCommand(const MString &SubCommand, MStatus &)
 {
     MGlobal::displayInfo("Debug Command:");
-    if (SubCommand == "DumpBlindData" || SubCommand == "DumpPlugs")
+    if (SubCommand == "DumpBlindData")
     {
-        ReportCommandError(Status, SubCommand + " is not available in this build");
+        DumpSelectedBlindData();
+    }
+    else if (SubCommand == "DumpPlugs")
+    {
+        DumpSelectedPlugs();
     }
     else
     {

@@ -29,6 +29,22 @@ struct FakeBone
     real32 WorldOrientation[4] = {0, 0, 0, 1};
     bool Light = false;
     bool Camera = false;
+    // When set, the bone's local position, orientation and scale-shear at a
+    // time of the animation (seconds); otherwise the local transform above
+    // and an identity scale-shear.
+    std::function<void(real32 Seconds, real32 *Position, real32 *Orientation, real32 *ScaleShear)> Motion;
+    // Text tracks, each a list of (time stamp, text).
+    std::vector<std::vector<std::pair<real32, std::string>>> TextTracks;
+};
+
+// A numeric attribute of a bone's node: an attribute entry in the bone's
+// tool node.
+struct FakeAttribute
+{
+    int Bone = 0; // indexes FakeScene::Bones
+    std::string Name;
+    int Components = 1;
+    std::function<real32(real32 Seconds)> Value;
 };
 
 struct FakeScene
@@ -40,6 +56,12 @@ struct FakeScene
     int Animations = 0;
     std::vector<FakeBone> Bones; // made after the meshes, in order
     std::vector<ToolBoneEntry *> BoneEntries; // each Bone's entry in the last graph built
+    std::vector<FakeAttribute> Attributes; // made after the bones
+    // The animation entries' range: whole frames and their length; Time is
+    // where the last GoToAnimationSample moved the scene (seconds).
+    int AnimationFrames = 10;
+    real32 SecondsPerFrame = 1.0f / 30;
+    real32 Time = 0;
     real32 UnitsPerMeter = 100;
     bool ZUp = false;
     std::string FileName = "untitled";
@@ -69,6 +91,7 @@ struct ToolBoneValue : ToolValueRecord
 };
 struct ToolAttributeValue : ToolValueRecord
 {
+    int SceneAttribute = -1; // index in FakeScene::Attributes
 };
 struct ToolMaterialValue : ToolValueRecord
 {
@@ -78,6 +101,7 @@ struct ToolTextureValue : ToolValueRecord
 };
 struct ToolAnimationValue : ToolValueRecord
 {
+    real32 SecondsPerFrame = 0;
 };
 
 // Values made and not yet deleted.

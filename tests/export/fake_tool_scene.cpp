@@ -99,8 +99,19 @@ ToolNodeGraph *BuildNodeGraph(MayaExportContext *Context)
             MergeToolNodes(Graph, Graph->FirstBoneEntry->Owner, Mesh->Owner);
     }
     CreateSceneBones(Context, Graph);
+    for (size_t Index = 0; Index < Scene.Attributes.size(); ++Index)
+    {
+        ToolAttributeEntry *Attribute = CreateAttributeEntry(Graph);
+        Attribute->ComponentCount = Scene.Attributes[Index].Components;
+        Attribute->Value->SceneAttribute = (int)Index;
+        MergeToolNodes(Graph, Scene.BoneEntries[Scene.Attributes[Index].Bone]->Owner, Attribute->Owner);
+    }
     for (int Index = 0; Index < Scene.Animations; ++Index)
-        CreateAnimationEntry(Graph);
+    {
+        ToolAnimationEntry *Animation = CreateAnimationEntry(Graph);
+        Animation->FrameCount = Scene.AnimationFrames;
+        Animation->Value->SecondsPerFrame = Scene.SecondsPerFrame;
+    }
     return Graph;
 }
 
@@ -109,8 +120,8 @@ void FreeNodeGraph(MayaExportContext *, ToolNodeGraph *Graph)
     FreeToolNodeGraph(Graph);
 }
 
-// Named after the bone with the fewest parents (ties to the later one).
-const char *CopyModelName(MayaExportContext *Context, ToolNode *Node, StringTable *Strings)
+// The bone with the fewest parents (ties to the later one).
+ToolBoneEntry *FindShallowestBoneEntry(MayaExportContext *Context, ToolNode *Node)
 {
     ToolBoneEntry *Shallowest = nullptr;
     int ShallowestDepth = 0;
@@ -127,6 +138,13 @@ const char *CopyModelName(MayaExportContext *Context, ToolNode *Node, StringTabl
             ShallowestDepth = Depth;
         }
     }
+    return Shallowest;
+}
+
+// Named after the shallowest bone.
+const char *CopyModelName(MayaExportContext *Context, ToolNode *Node, StringTable *Strings)
+{
+    ToolBoneEntry *Shallowest = FindShallowestBoneEntry(Context, Node);
     return Shallowest ? CopyBoneName(Context, Shallowest, Strings) : nullptr;
 }
 
@@ -170,6 +188,8 @@ void GetBoneTransforms(MayaExportContext *Context, ToolBoneEntry *Bone, real32 *
     CopyBytes(sizeof(SceneBone->WorldOrientation), SceneBone->WorldOrientation, WorldOrientation);
     CopyBytes(9 * sizeof(real32), IdentityScaleShear, LocalScaleShear);
     CopyBytes(9 * sizeof(real32), IdentityScaleShear, WorldScaleShear);
+    if (SceneBone->Motion)
+        SceneBone->Motion(Context->Scene->Time, LocalPosition, LocalOrientation, LocalScaleShear);
 }
 
 // The bone's variant holds its entry's number as "Entry"; a light's or a

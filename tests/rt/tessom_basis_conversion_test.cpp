@@ -369,7 +369,7 @@ TEST(TransformFile, KeepsTheWindingWithoutTheReorderFlag)
     EXPECT_FLOAT_EQ(-300.0f, G.Controls[1][1]);
 }
 
-TEST(TransformFile, ConvertsMorphTargetsAndSkipsNullEntries)
+TEST(TransformFile, ConvertsMorphTargetsAndTrackGroupsAndSkipsNullEntries)
 {
     SmallFile F;
     SmallFile::Vertex Target[4];
@@ -385,8 +385,22 @@ TEST(TransformFile, ConvertsMorphTargetsAndSkipsNullEntries)
     mesh *Meshes[2] = {0, &F.Mesh};
     F.File.MeshCount = 2;
     F.File.Meshes = Meshes;
+    // The animation's track groups are converted too (null groups skipped).
+    real32 BonePosition[3] = {100, 200, 300};
+    transform_track Track;
+    std::memset(&Track, 0, sizeof(Track));
+    Track.PositionCurve.ControlCount = 3;
+    Track.PositionCurve.Controls = BonePosition;
+    track_group Group;
+    std::memset(&Group, 0, sizeof(Group));
+    Group.TransformTrackCount = 1;
+    Group.TransformTracks = &Track;
+    MakeIdentityTransform(&Group.InitialPlacement);
+    track_group *Groups[2] = {0, &Group};
     animation Animation;
     std::memset(&Animation, 0, sizeof(Animation));
+    Animation.TrackGroupCount = 2;
+    Animation.TrackGroups = Groups;
     animation *Animations[2] = {&Animation, 0};
     F.File.AnimationCount = 2;
     F.File.Animations = Animations;
@@ -395,6 +409,8 @@ TEST(TransformFile, ConvertsMorphTargetsAndSkipsNullEntries)
     TransformFile(&F.File, Affine3, L, InverseL, TransformFileRenormalize | TransformFileReorderTriangles);
     EXPECT_TRUE(RealsNear(F.Vertices[2].Position, Target[2].Position, 3, 0.0f));
     EXPECT_TRUE(RealsNear(NegativeY, Target[1].Normal, 3, 1e-6f));
+    const real32 ConvertedBone[3] = {-1, -3, 2};
+    EXPECT_TRUE(RealsNear(ConvertedBone, BonePosition, 3, 1e-6f));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "standin/maya/mel/maya_mel.h"
 
+#include "standin/maya/nodes/maya_mesh_geometry.h"
+
 #include <maya/MPxData.h>
 
 #include <cmath>
@@ -279,6 +281,8 @@ struct AsciiWriter
                 EmitMayaMessage(MayaMessageWarning, "the " + Record->PluginType->Name + " value of " + Node->Name +
                                                         Plug.substr(1, Plug.size() - 2) + " could not be written");
         }
+        else if (std::string Text; MeshDataText(Record, Text))
+            Body += "\tsetAttr " + Plug + " " + Text + ";\n";
         else
             EmitMayaMessage(MayaMessageWarning, "the " + std::string(KindName(Record->Kind)) + " value of " +
                                                     Node->Name + Plug.substr(1, Plug.size() - 2) + " is not saved");

@@ -18,7 +18,11 @@ MayaHostState &HostState()
     {
         State = new MayaHostState();
         RegisterCoreNodeTypes();
+        RegisterMeshNodeType();
+        RegisterDeformerNodeTypes();
         RegisterGeometryAndShadingNodeTypes();
+        RegisterAnimationNodeTypes();
+        RegisterConstraintNodeTypes();
         ResetScene();
     }
     return *State;

@@ -4,6 +4,7 @@
 
 #include "standin/maya/files/maya_ascii.h"
 #include "standin/maya/mel/maya_mel.h"
+#include "standin/maya/nodes/maya_mesh_geometry.h"
 
 #include <maya/MPxData.h>
 
@@ -196,6 +197,17 @@ MStatus SetTyped(const MayaPlugAddress &Address, const std::string &TypeName,
                  const std::vector<std::string_view> &Values)
 {
     const MayaAttribute *Attribute = Address.Steps.back().Attribute;
+    if (IsMeshDataType(TypeName))
+        return SetMeshDataValue(Address, TypeName, std::vector<std::string>(Values.begin(), Values.end()));
+    static const char *const Compounds[] = {"double2", "double3", "float2", "float3",
+                                            "long2",   "long3",   "short2", "short3"};
+    for (const char *Name : Compounds)
+        if (TypeName == Name)
+        {
+            if (!IsNumericCompound(Attribute))
+                return Fail("setAttr: " + PlugText(Address) + " is no " + TypeName + " attribute");
+            return SetNumbers(Address, Values);
+        }
     if (Address.HasRange)
         return Fail("setAttr: -type values take no element range");
     if (TypeName == "string")
@@ -208,15 +220,6 @@ MStatus SetTyped(const MayaPlugAddress &Address, const std::string &TypeName,
     }
     if (TypeName == "matrix")
         return SetMatrix(Address, Values);
-    static const char *const Compounds[] = {"double2", "double3", "float2", "float3",
-                                            "long2",   "long3",   "short2", "short3"};
-    for (const char *Name : Compounds)
-        if (TypeName == Name)
-        {
-            if (!IsNumericCompound(Attribute))
-                return Fail("setAttr: " + PlugText(Address) + " is no " + TypeName + " attribute");
-            return SetNumbers(Address, Values);
-        }
     std::shared_ptr<MayaDataType> Type = FindDataTypeByName(TypeName);
     if (!Type)
         return Fail("setAttr: unknown data type '" + TypeName + "'");
@@ -256,6 +259,11 @@ MStatus SetAttrWords(const MelWord *Words, size_t Count, MayaResult &)
         return MS::kFailure;
     MayaPlugAddress Address;
     std::string Error, Plug(Call.Plug);
+    bool SparseLists = false;
+    MStatus SparseStatus = SetSparseElementLists(
+        Plug, SelectedNode(), std::vector<std::string>(Call.Values.begin(), Call.Values.end()), SparseLists);
+    if (SparseLists)
+        return SparseStatus;
     if (!ParsePlugName(Plug, SelectedNode(), true, Address, &Error))
     {
         if (!ReadingSceneFile() || !Address.Node || Address.UnknownName.empty())

@@ -1,17 +1,11 @@
-// Node types of meshes, shading networks and deformers, as connected nodes:
-// the mesh shape with its geometry plugs, shading engines and the shaders,
-// file textures and bump nodes that feed them, skin and joint clusters
-// between joints and the geometry they deform. Their data (points,
-// polygons, weights, images) is not part of this host yet.
+// Node types of shading networks, as connected nodes: shading engines and
+// the shaders, file textures and bump nodes that feed them. Meshes are in
+// maya_mesh.cpp, deformers and sets in maya_deformers.cpp.
 
 #include "standin/maya/host/maya_host_state.h"
 
-#include <maya/MFnMatrixAttribute.h>
 #include <maya/MFnNumericAttribute.h>
-#include <maya/MFnSkinCluster.h>
 #include <maya/MFnTypedAttribute.h>
-#include <maya/MIntArray.h>
-#include <maya/MPlugArray.h>
 
 #include <initializer_list>
 #include <string>
@@ -43,21 +37,6 @@ MObject Number(const char *Long, const char *Short)
     return MFnNumericAttribute().create(Long, Short, MFnNumericData::kFloat);
 }
 
-MObject Geometry(const char *Long, const char *Short, bool Array = false)
-{
-    MFnTypedAttribute Typed;
-    MObject Attribute = Typed.create(Long, Short, MFnData::kMesh);
-    Typed.setArray(Array);
-    return Attribute;
-}
-
-// The deformer's geometry: input[].inputGeometry in, outputGeometry[] out.
-void AddDeformerGeometry(MayaNodeType *Type)
-{
-    AddTypeAttribute(Type, NewCompoundAttribute("input", "ip", {Geometry("inputGeometry", "ig")}, true));
-    AddTypeAttribute(Type, Geometry("outputGeometry", "og", true));
-}
-
 void Declare(const char *Name, MFn::Type Kind, const char *Parent, std::initializer_list<MObject> Attributes,
              bool Abstract = false)
 {
@@ -69,18 +48,6 @@ void Declare(const char *Name, MFn::Type Kind, const char *Parent, std::initiali
 
 void RegisterGeometryAndShadingNodeTypes()
 {
-    MayaNodeType *Mesh = DeclareNodeType("mesh", MFn::kMesh, "shape", true, true);
-    AddTypeAttribute(Mesh, Geometry("inMesh", "i"));
-    AddTypeAttribute(Mesh, Geometry("outMesh", "o"));
-
-    // A set member plug takes an instance's instObjGroups element.
-    Declare("objectSet", MFn::kSet, "dependNode",
-            {NewCompoundAttribute(
-                "dagSetMembers", "dsm",
-                {NewCompoundAttribute("objectGroups", "og",
-                                      {MFnNumericAttribute().create("objectGroupId", "gid", MFnNumericData::kLong)},
-                                      true)},
-                true)});
     Declare("shadingEngine", MFn::kShadingEngine, "objectSet", {Color("surfaceShader", "ss")});
 
     Declare("lambert", MFn::kLambert, "dependNode",
@@ -93,45 +60,4 @@ void RegisterGeometryAndShadingNodeTypes()
             {Typed.create("fileTextureName", "ftn", MFnData::kString), Color("outColor", "oc"),
              Number("outAlpha", "oa")});
     Declare("bump2d", MFn::kBump, "dependNode", {Number("bumpValue", "bv"), Vector("outNormal", "o")});
-
-    Declare("geometryFilter", MFn::kGeometryFilt, "dependNode", {}, true);
-    MayaNodeType *Skin = DeclareNodeType("skinCluster", MFn::kSkinClusterFilter, "geometryFilter");
-    AddDeformerGeometry(Skin);
-    MFnMatrixAttribute Matrices;
-    MObject Matrix = Matrices.create("matrix", "ma");
-    Matrices.setArray(true);
-    AddTypeAttribute(Skin, Matrix);
-    Declare("weightGeometryFilter", MFn::kWeightGeometryFilt, "geometryFilter", {}, true);
-    MayaNodeType *Cluster = DeclareNodeType("jointCluster", MFn::kJointCluster, "weightGeometryFilter");
-    AddDeformerGeometry(Cluster);
-    AddTypeAttribute(Cluster, MFnMatrixAttribute().create("matrix", "ma"));
-}
-
-MFnSkinCluster::MFnSkinCluster(const MObject &Node, MStatus *ReturnStatus)
-{
-    MStatus Status = setObject(Node);
-    if (ReturnStatus)
-        *ReturnStatus = Status;
-}
-
-unsigned MFnSkinCluster::influenceObjects(MDagPathArray &Paths, MStatus *ReturnStatus) const
-{
-    Paths.clear();
-    MStatus Status;
-    MPlug Matrix = findPlug("matrix", &Status);
-    if (ReturnStatus)
-        *ReturnStatus = Status;
-    if (!Status)
-        return 0;
-    MIntArray Indices;
-    Matrix.getExistingArrayAttributeIndices(Indices);
-    for (unsigned Position = 0; Position < Indices.length(); ++Position)
-    {
-        MPlugArray Sources;
-        MDagPath Path;
-        if (Matrix.elementByLogicalIndex((unsigned)Indices[Position]).connectedTo(Sources, true, false) &&
-            Sources.length() > 0 && MDagPath::getAPathTo(Sources[0].node(), Path))
-            Paths.append(Path);
-    }
-    return Paths.length();
 }

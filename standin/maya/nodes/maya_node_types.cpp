@@ -1,7 +1,8 @@
 // The core node types and their attribute schemas: dependency and DAG
-// nodes, transforms and joints, light and camera shapes, animation curves,
-// the render globals and script nodes, and the scene's default nodes. Node
-// types of meshes, deformers and shading are declared beside this file.
+// nodes, transforms and joints, light and camera shapes, the render globals
+// and script nodes, and the scene's default nodes. Node types of meshes,
+// deformers, shading, animation curves and constraints are declared beside
+// this file.
 
 #include "standin/maya/files/maya_ascii.h"
 #include "standin/maya/host/maya_host_state.h"
@@ -135,27 +136,6 @@ bool ComputePathMatrix(MayaNode *Node, const MayaSteps &Steps, double Time, Maya
     return true;
 }
 
-bool ComputeCurveOutput(MayaNode *Node, const MayaSteps &, double Time, MayaPlugValue &Value)
-{
-    Value.Number = EvaluateAnimCurve(Node, Time);
-    return true;
-}
-
-void DeclareAnimCurve(const char *Name, MFn::Type Kind, MFnUnitAttribute::Type ValueUnit)
-{
-    auto Value = [ValueUnit](const char *Long, const char *Short)
-    {
-        return ValueUnit == MFnUnitAttribute::kInvalid ? Numeric(Long, Short, MFnNumericData::kDouble)
-                                                       : Unit(Long, Short, ValueUnit);
-    };
-    MayaNodeType *Type = DeclareNodeType(Name, Kind, "animCurve");
-    Add(Type, {NewCompoundAttribute("keyTimeValue", "ktv",
-                                    {Unit("keyTime", "kt", MFnUnitAttribute::kTime), Value("keyValue", "kv")}, true),
-               ArrayOf(Numeric("keyTanInType", "kit", MFnNumericData::kShort)),
-               ArrayOf(Numeric("keyTanOutType", "kot", MFnNumericData::kShort)),
-               Output(Value("output", "o"), ComputeCurveOutput)});
-}
-
 }  // namespace
 
 void RegisterCoreNodeTypes()
@@ -174,7 +154,11 @@ void RegisterCoreNodeTypes()
               PerInstance(Hidden(NewCompoundAttribute(
                   "instObjGroups", "iog",
                   {NewCompoundAttribute("objectGroups", "og",
-                                        {Numeric("objectGroupId", "gid", MFnNumericData::kLong)}, true)},
+                                        {Numeric("objectGroupId", "gid", MFnNumericData::kLong),
+                                         MFnTypedAttribute().create("objectGrpCompList", "gcl",
+                                                                    MFnData::kComponentList),
+                                         Numeric("objectGrpColor", "gco", MFnNumericData::kShort)},
+                                        true)},
                   true))),
               Output(MFnMatrixAttribute().create("matrix", "m"), ComputeLocalMatrix),
               PerInstance(Output(ArrayOf(MFnMatrixAttribute().create("worldMatrix", "wm")),
@@ -241,11 +225,6 @@ void RegisterCoreNodeTypes()
     Add(Spot, {Unit("coneAngle", "ca", MFnUnitAttribute::kAngle, 0.6981317007977318),
                Unit("penumbraAngle", "pa", MFnUnitAttribute::kAngle), Numeric("dropoff", "dro", MFnNumericData::kDouble)});
     DeclareNodeType("areaLight", MFn::kAreaLight, "nonExtendedLight");
-
-    DeclareNodeType("animCurve", MFn::kAnimCurve, "dependNode", false, false, true);
-    DeclareAnimCurve("animCurveTL", MFn::kAnimCurveTimeToDistance, MFnUnitAttribute::kDistance);
-    DeclareAnimCurve("animCurveTA", MFn::kAnimCurveTimeToAngle, MFnUnitAttribute::kAngle);
-    DeclareAnimCurve("animCurveTU", MFn::kAnimCurveTimeToUnitless, MFnUnitAttribute::kInvalid);
 
     DeclareNodeType("renderGlobals", MFn::kRenderGlobals, "dependNode");
 

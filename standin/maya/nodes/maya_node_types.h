@@ -6,13 +6,22 @@
 
 #include "standin/maya/scene/maya_scene.h"
 
+#include <maya/MVector.h>
+
 // ---- Registration ------------------------------------------------------
 
-// The dependency, DAG, transform, joint, light, camera, animation curve,
-// render globals and script types (maya_node_types.cpp).
+// The dependency, DAG, transform, joint, light, camera, render globals and
+// script types (maya_node_types.cpp).
 void RegisterCoreNodeTypes();
-// Meshes, shading networks and deformers (maya_geometry_and_shading_types.cpp).
+// Meshes (maya_mesh.cpp), deformers and sets (maya_deformers.cpp), then
+// shading networks (maya_geometry_and_shading_types.cpp), in this order.
+void RegisterMeshNodeType();
+void RegisterDeformerNodeTypes();
 void RegisterGeometryAndShadingNodeTypes();
+// Animation curves, unit conversions and the time node (maya_anim_curve.cpp).
+void RegisterAnimationNodeTypes();
+// Point, orient, parent, scale and aim constraints (maya_constraints.cpp).
+void RegisterConstraintNodeTypes();
 // The default nodes of a new scene (defaultRenderGlobals ...).
 void CreateDefaultNodes();
 // Maya's other default nodes (time1, lambert1, initialShadingGroup ...) are
@@ -22,6 +31,9 @@ MayaNode *CreateDefaultNodeNamed(const std::string &Name);
 
 // ---- Transforms and curves ---------------------------------------------
 
+// Row-vector matrices of a translation and of a scale along the axes.
+MMatrix TranslationMatrix(const MVector &Offset);
+MMatrix ScalingMatrix(const MVector &Scale);
 MMatrix NodeLocalMatrix(MayaNode *Node, double Time);
 MMatrix PathMatrix(const std::vector<MObject> &Nodes, size_t Count, double Time);
 // The matrix of a matrix value in the "xform" form of scene files, its 37
@@ -32,6 +44,8 @@ MMatrix PathMatrix(const std::vector<MObject> &Nodes, size_t Count, double Time)
 // not applied).
 const unsigned XformValueCount = 37;
 MMatrix XformMatrix(const double *Values);
-double EvaluateAnimCurve(MayaNode *Curve, double Time);
+// The curve's value at an input (a time in seconds, or a driven curve's
+// input value); 0 for a curve without keys.
+double EvaluateAnimCurve(MayaNode *Curve, double Input);
 
 #endif

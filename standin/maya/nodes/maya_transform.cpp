@@ -8,21 +8,22 @@
 #include <maya/MFnLight.h>
 #include <maya/MFnTransform.h>
 
-namespace
-{
-MMatrix Translation(const MVector &Offset)
+MMatrix TranslationMatrix(const MVector &Offset)
 {
     MMatrix Result;
     Result[3][0] = Offset.x, Result[3][1] = Offset.y, Result[3][2] = Offset.z;
     return Result;
 }
 
-MMatrix Scaling(const MVector &Scale)
+MMatrix ScalingMatrix(const MVector &Scale)
 {
     MMatrix Result;
     Result[0][0] = Scale.x, Result[1][1] = Scale.y, Result[2][2] = Scale.z;
     return Result;
 }
+
+namespace
+{
 
 // Shear (xy, xz, yz): x gains y * xy + z * xz, y gains z * yz.
 MMatrix Shearing(const MVector &Shear)
@@ -61,10 +62,10 @@ MVector Reciprocal(const MVector &Scale)
 MMatrix RotateStage(MayaNode *Node, double Time)
 {
     MVector Pivot = ReadVector(Node, "rotatePivot", Time);
-    return Translation(Pivot * -1) * Rotation(ReadVector(Node, "rotateAxis", Time), MEulerRotation::kXYZ) *
-           Rotation(ReadVector(Node, "rotate", Time), ReadOrder(Node, Time)) * Translation(Pivot) *
-           Translation(ReadVector(Node, "rotatePivotTranslate", Time)) *
-           Translation(ReadVector(Node, "translate", Time));
+    return TranslationMatrix(Pivot * -1) * Rotation(ReadVector(Node, "rotateAxis", Time), MEulerRotation::kXYZ) *
+           Rotation(ReadVector(Node, "rotate", Time), ReadOrder(Node, Time)) * TranslationMatrix(Pivot) *
+           TranslationMatrix(ReadVector(Node, "rotatePivotTranslate", Time)) *
+           TranslationMatrix(ReadVector(Node, "translate", Time));
 }
 
 bool IsJoint(const MayaNode *Node)
@@ -78,7 +79,7 @@ MMatrix InverseScaleStage(MayaNode *Node, double Time)
 {
     if (ReadPlugNumber(Node, FindNodeAttribute(Node, "segmentScaleCompensate"), Time) == 0)
         return MMatrix();
-    return Scaling(Reciprocal(ReadVector(Node, "inverseScale", Time)));
+    return ScalingMatrix(Reciprocal(ReadVector(Node, "inverseScale", Time)));
 }
 
 MStatus WriteVector(const MObject &Object, const char *Name, const MVector &Value)
@@ -124,15 +125,15 @@ MMatrix NodeLocalMatrix(MayaNode *Node, double Time)
 {
     if (!Node || !Node->Alive || !KindIsA(Node->Kind, MFn::kTransform))
         return MMatrix();
-    MMatrix Scale = Scaling(ReadVector(Node, "scale", Time));
+    MMatrix Scale = ScalingMatrix(ReadVector(Node, "scale", Time));
     if (IsJoint(Node))
         return Scale * Rotation(ReadVector(Node, "rotateAxis", Time), MEulerRotation::kXYZ) *
                Rotation(ReadVector(Node, "rotate", Time), ReadOrder(Node, Time)) *
                Rotation(ReadVector(Node, "jointOrient", Time), MEulerRotation::kXYZ) * InverseScaleStage(Node, Time) *
-               Translation(ReadVector(Node, "translate", Time));
+               TranslationMatrix(ReadVector(Node, "translate", Time));
     MVector ScalePivot = ReadVector(Node, "scalePivot", Time);
-    return Translation(ScalePivot * -1) * Scale * Shearing(ReadVector(Node, "shear", Time)) *
-           Translation(ScalePivot) * Translation(ReadVector(Node, "scalePivotTranslate", Time)) *
+    return TranslationMatrix(ScalePivot * -1) * Scale * Shearing(ReadVector(Node, "shear", Time)) *
+           TranslationMatrix(ScalePivot) * TranslationMatrix(ReadVector(Node, "scalePivotTranslate", Time)) *
            RotateStage(Node, Time);
 }
 
@@ -167,10 +168,11 @@ MMatrix XformMatrix(const double *Values)
     if (Order < 0 || Order > 5)
         Order = 0;
     MVector ScalePivot = Vector(13), RotatePivot = Vector(19);
-    return Translation(ScalePivot * -1) * Scaling(Vector(0)) * Shearing(Vector(10)) * Translation(ScalePivot) *
-           Translation(Vector(16)) * Translation(RotatePivot * -1) * QuaternionRotation(Values + 25) *
+    return TranslationMatrix(ScalePivot * -1) * ScalingMatrix(Vector(0)) * Shearing(Vector(10)) *
+           TranslationMatrix(ScalePivot) * TranslationMatrix(Vector(16)) * TranslationMatrix(RotatePivot * -1) *
+           QuaternionRotation(Values + 25) *
            Rotation(Vector(3), (MEulerRotation::RotationOrder)Order) * QuaternionRotation(Values + 29) *
-           Translation(RotatePivot) * Translation(Vector(22)) * Translation(Vector(7));
+           TranslationMatrix(RotatePivot) * TranslationMatrix(Vector(22)) * TranslationMatrix(Vector(7));
 }
 
 MMatrix PathMatrix(const std::vector<MObject> &Nodes, size_t Count, double Time)

@@ -241,6 +241,7 @@ StoredSlot WritableLeaf(MayaNode *Node, const MayaSteps &Steps)
 {
     if (!Node || !Node->Alive || Steps.empty() || !StepsResolved(Steps) || !Steps.back().Attribute->Writable)
         return {};
+    ++Node->ValueVersion;
     MarkSceneChanged();
     return LocateStored(Node, Steps, true, true);
 }
@@ -282,6 +283,8 @@ ValueClass ClassOf(const MayaAttribute *Attribute)
 
 bool Compatible(const MayaAttribute *Source, const MayaAttribute *Destination)
 {
+    if (Destination->SetMemberPlug)
+        return Source->LongName == "instObjGroups" || Source->LongName == "objectGroups";
     if (IsOpaque(Source) || IsOpaque(Destination))
         return true;  // what the host does not model connects to anything
     ValueClass Class = ClassOf(Source);
@@ -307,6 +310,7 @@ MayaStepKey LastStepKey(const MayaSteps &Steps)
 
 void Unregister(MayaConnection *Connection)
 {
+    ++Connection->Destination.Node->ValueVersion;
     for (MayaNode *Node : {Connection->Source.Node, Connection->Destination.Node})
         Node->Connections.erase(std::remove(Node->Connections.begin(), Node->Connections.end(), Connection),
                                 Node->Connections.end());
@@ -519,7 +523,7 @@ MStatus WriteLeafData(MayaNode *Node, const MayaSteps &Steps, const MObject &Dat
     }
     else if (Attribute->AttributeKind == AttributeTyped)
     {
-        if (Record && Record->Kind != MFn::kMeshData)
+        if (Record && Record->Kind != MFn::kMeshData && Record->Kind != MFn::kComponentListData)
             return MS::kInvalidParameter;
         Stored = Data;
     }
@@ -649,6 +653,7 @@ MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, 
             Last = std::max(Last, End->Steps.front().Index);
         }
     Scene().Connections.push_back(std::move(Connection));
+    ++Destination.Node->ValueVersion;
     MarkSceneChanged();
     return MS::kSuccess;
 }

@@ -118,6 +118,9 @@ struct MayaAttribute : MayaObjectRecord
     bool Array = false, Hidden = false, Keyable = false, Connectable = true;
     bool Readable = true, Writable = true, Storable = true;
     bool Dynamic = false;
+    // A set's member plug: takes an instance's instObjGroups element or one
+    // of its objectGroups.
+    bool SetMemberPlug = false;
     // An array with one element per instance of the DAG node (worldMatrix,
     // instObjGroups ...): named without an index, it is the named
     // instance's element.
@@ -205,6 +208,7 @@ struct MayaPlugValue
 };
 
 struct MayaConnection;
+struct MayaAnimCurveKeys;
 struct MayaSceneReference;
 
 // A plug's last step, by which a node finds its incoming connections
@@ -249,6 +253,13 @@ struct MayaNode : MayaObjectRecord
     std::vector<std::string> RawLines;
     // The file reference the node was loaded from (null for the scene's own).
     const MayaSceneReference *Reference = nullptr;
+    // Raised by every write of one of the node's values and every change of
+    // a connection into the node: what is derived from its values is valid
+    // for one version.
+    unsigned long long ValueVersion = 0;
+    // An animation curve's keys as evaluation reads them, for the version
+    // they were read at (nodes/maya_anim_curve.cpp).
+    std::shared_ptr<MayaAnimCurveKeys> CurveKeys;
 };
 
 MayaNode *NodeOf(const MObject &Object);

@@ -249,7 +249,6 @@ TEST_F(ScriptingTest, EveryCommandReportsItsErrorsInTheHostsForm)
         {"TessomSaveSettings \"" + TemporaryFile("no/such/directory.tes") + "\"", "Unable to save settings"},
         {"TessomStartLogging \"" + TemporaryFile("no/such/log.txt") + "\"",
          "Unable to open log file " + TemporaryFile("no/such/log.txt")},
-        {"TessomDebugCommand DumpPlugs", "DumpPlugs is not available in this build"},
     };
     for (const auto &Case : Cases)
     {

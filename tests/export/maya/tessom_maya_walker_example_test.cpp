@@ -5,6 +5,7 @@
 #include "rt/tessom_transform.h"
 #include "tests/support/exported_file.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/track_curve_values.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +38,23 @@ int RunReadmeExport(const std::string &Directory)
     return WEXITSTATUS(Status);
 }
 
-TEST(WalkerExample, TheReadmeExportGivesAModelWithTheThreeJointsWhereTheScenePutsThem)
+// The README's export, loaded back.
+class WalkerExample : public testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(0, RunReadmeExport(Directory.Path()));
+        ASSERT_TRUE(LoadExportedFile(Directory.File("walker.ts2"), &Exported)) << Exported.File.Error;
+        Info = Exported.Info;
+    }
     ScratchDirectory Directory;
-    ASSERT_EQ(0, RunReadmeExport(Directory.Path()));
     ExportedFile Exported;
-    ASSERT_TRUE(LoadExportedFile(Directory.File("walker.ts2"), &Exported)) << Exported.File.Error;
-    const FileInfo *Info = Exported.Info;
+    const FileInfo *Info = nullptr;
+};
+
+TEST_F(WalkerExample, TheReadmeExportGivesAModelWithTheThreeJointsWhereTheScenePutsThem)
+{
     ASSERT_GE(Info->ModelCount, 1);
     const model *Walker = Info->Models[0];
     EXPECT_STREQ("hip", Walker->Name);
@@ -79,6 +90,49 @@ TEST(WalkerExample, TheReadmeExportGivesAModelWithTheThreeJointsWhereTheScenePut
     for (const MemberDefinition *Member = Knee.Type; Member->Type != EndMember; ++Member)
         HasWeightBias = HasWeightBias || std::string(Member->Name) == "weightBias";
     EXPECT_TRUE(HasWeightBias);
+}
+
+TEST_F(WalkerExample, TheReadmeExportAnimatesTheHipsTurnAndTheKneesWeightBias)
+{
+    ASSERT_EQ(1, Info->AnimationCount);
+    const animation *Animation = Info->Animations[0];
+    // Frames 1 to 24 at 24 per second, oversampled twice.
+    EXPECT_FLOAT_EQ(23.0f / 24.0f, Animation->Duration);
+    EXPECT_FLOAT_EQ(1.0f / 48.0f, Animation->TimeStep);
+    ASSERT_EQ(1, Animation->TrackGroupCount);
+    ASSERT_EQ(1, Info->TrackGroupCount);
+    const track_group &Group = *Animation->TrackGroups[0];
+    EXPECT_STREQ("hip", Group.Name);
+    EXPECT_EQ(0, Group.TextTrackCount);  // Maya's bones have none
+
+    // The hip turns a quarter about y over the range, easing in and out (two
+    // keys with auto tangents), within the default orientation tolerance of
+    // 1 degree at every sample.
+    const transform_track *Hip = FindTransformTrack(Group, "hip");
+    ASSERT_NE(nullptr, Hip);
+    const real32 Identity[4] = {0, 0, 0, 1};
+    const real32 Pi = 3.14159265f;
+    for (int32 Sample = 0; Sample <= 46; ++Sample)
+    {
+        real32 Seconds = Sample * Animation->TimeStep, Turned[4];
+        EvaluateTrackCurve(Hip->OrientationCurve, 4, true, Animation->TimeStep, Seconds, Identity, Turned);
+        real32 Angle = 2 * std::atan2(Turned[1], Turned[3]);
+        real32 Along = Sample / 46.0f, Expected = Pi / 2 * Along * Along * (3 - 2 * Along);
+        EXPECT_NEAR(std::fabs(Turned[0]) + std::fabs(Turned[2]), 0, 1e-3) << Sample;
+        EXPECT_NEAR(Expected, Angle, Pi / 180) << Sample;
+    }
+    // The knee's weight bias, keyed 0.5, 1 and 0.25 at frames 1, 12 and 24,
+    // comes out as a vector track of one value.
+    const vector_track *WeightBias = FindVectorTrack(Group, "weightBias");
+    ASSERT_NE(nullptr, WeightBias);
+    EXPECT_EQ(1, WeightBias->Dimension);
+    const real32 Frames[3] = {1, 12, 24}, Keyed[3] = {0.5f, 1, 0.25f}, Zero = 0;
+    for (int Key = 0; Key < 3; ++Key)
+    {
+        real32 Value;
+        EvaluateTrackCurve(WeightBias->ValueCurve, 1, false, Animation->TimeStep, (Frames[Key] - 1) / 24, &Zero, &Value);
+        EXPECT_NEAR(Keyed[Key], Value, 0.002f) << "frame " << Frames[Key];
+    }
 }
 
 } // namespace

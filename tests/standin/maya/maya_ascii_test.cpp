@@ -30,7 +30,7 @@ protected:
             "addAttr -ln speed -at doubleLinear -dv 2 -h true -k false j1;"
             "addAttr -ln link -at message j1; addAttr -ln frame -dt matrix j1;"
             "setAttr j1.frame -type \"matrix\" 1 0 0 0 0 1 0 0 0 0 1 0 5 6 7 1;"
-            "createNode animCurveTA -n spin; setAttr \".ktv[0:1]\" 2 0 48 3; setAttr \".kot[0:1]\" 4 2;"
+            "createNode animCurveTA -n spin; setAttr \".ktv[0:1]\" 2 0 48 3; setAttr \".kot[0:1]\" 5 2;"
             "connectAttr spin.o grp.ry; connectAttr grp.msg j1.link; connectAttr grp.tx lamp.intensity");
         MFnTransform Transform;
         Transform.create();

@@ -1,10 +1,10 @@
 #ifndef MAYA_MFNANIMCURVE_H
 #define MAYA_MFNANIMCURVE_H
 
-// Animation curves (animCurveTL, animCurveTA, animCurveTU): keys of time and
-// value with in and out tangent types, evaluated with cubic Hermite segments.
-// Before the first key and after the last the curve keeps the end value.
-// Values are in internal units (centimetres, radians).
+// Animation curves (animCurveTL, TA, TU, TT and the driven UL, UA, UU): keys
+// of time (or input) and value with in and out tangents, evaluated as Maya
+// evaluates them (see standin/maya/README.md). Values are in internal units
+// (centimetres, radians, seconds).
 
 #include <maya/MFnDependencyNode.h>
 #include <maya/MPlug.h>
@@ -19,18 +19,29 @@ public:
         kAnimCurveTL,
         kAnimCurveTT,
         kAnimCurveTU,
+        kAnimCurveUA,
+        kAnimCurveUL,
+        kAnimCurveUT,
+        kAnimCurveUU,
         kAnimCurveUnknown
     };
-    // Tangent kinds; the numbers are those of keyTanInType and keyTanOutType
-    // in scene files. Global means smooth.
+    // Tangent kinds. Global takes the curve's tangent type; smooth is the
+    // spline tangent. Scene files number them differently (1 fixed, 2 linear,
+    // 3 flat, 5 step, 9 spline, 10 clamped, 16 plateau, 17 stepnext, 18 auto).
     enum TangentType
     {
         kTangentGlobal = 0,
-        kTangentSmooth = 1,
-        kTangentLinear = 2,
-        kTangentFlat = 3,
-        kTangentStep = 4,
-        kTangentClamped = 5
+        kTangentFixed,
+        kTangentLinear,
+        kTangentFlat,
+        kTangentSmooth,
+        kTangentStep,
+        kTangentSlow,
+        kTangentFast,
+        kTangentClamped,
+        kTangentPlateau,
+        kTangentStepNext,
+        kTangentAuto
     };
 
     MFnAnimCurve() {}
@@ -38,7 +49,7 @@ public:
     MFn::Type type() const override { return MFn::kAnimCurve; }
 
     // A new curve of the kind that suits the plug (TL for lengths, TA for
-    // angles, TU otherwise) connected to drive it.
+    // angles, TT for times, TU otherwise) connected to drive it.
     MObject create(MPlug &Plug, MStatus *ReturnStatus = nullptr);
     // A new unconnected curve of that kind.
     MObject create(AnimCurveType CurveType, MStatus *ReturnStatus = nullptr);
