@@ -1,38 +1,14 @@
 #ifndef TESSOM_PENDING_MESH_QUERIES_H
 #define TESSOM_PENDING_MESH_QUERIES_H
 
-// Placeholder for the mesh queries of the tool interface until they land.
+// Placeholder for the material and texture queries until they land.
 
-#include "export/tessom_tool_node_graph.h"
+#include "export/tessom_tool_interface.h"
 #include "rt/tessom_types.h"
 
 struct MayaExportContext;
 struct MayaMeshReader;
 struct MayaTriangleIterator;
-class MObjectArray;
-struct StringTable;
-
-MObjectArray *GetMeshShaders(MayaExportContext *Context, ToolMeshEntry *Mesh);
-int32 GetShaderCount(const MObjectArray *Shaders);
-ToolMaterialEntry *GetShaderMaterial(MayaExportContext *Context, const MObjectArray *Shaders, int32 Index);
-void FreeMeshShaders(MObjectArray *Shaders);
-
-MayaMeshReader *OpenMeshReader(MayaExportContext *Context, ToolMeshEntry *Mesh);
-void CloseMeshReader(MayaMeshReader *Reader);
-int32 GetMeshTriangleCount(MayaMeshReader *Reader);
-int32 GetMeshVertexCount(MayaMeshReader *Reader);
-int32 GetMeshMaterialCount(MayaMeshReader *Reader);
-void GetMeshVertexPosition(MayaMeshReader *Reader, int32 Vertex, real32 *Position);
-int32 GetMeshUVSetCount(MayaMeshReader *Reader);
-MayaTriangleIterator *BeginMeshTriangles(MayaMeshReader *Reader);
-bool32 TriangleIteratorValid(MayaTriangleIterator *Iterator);
-void NextTriangle(MayaTriangleIterator *Iterator);
-void EndMeshTriangles(MayaTriangleIterator *Iterator);
-int32 GetCornerVertexIndex(MayaTriangleIterator *Iterator, int32 Corner);
-void GetCornerNormal(MayaTriangleIterator *Iterator, int32 Corner, real32 *Normal);
-void GetCornerUV(MayaTriangleIterator *Iterator, int32 Corner, int32 UVSet, real32 *UV);
-int32 GetTriangleMaterialIndex(MayaTriangleIterator *Iterator);
-
 struct MayaMaterialMaps;
 struct MayaTextureImage;
 const char *CopyTextureFileName(MayaExportContext *Context, ToolTextureEntry *Texture, StringTable *Strings);
