@@ -23,11 +23,13 @@
 //   OBJ import, bake, save) is "process_s". Skipped when /usr/bin/blender is
 //   absent.
 
+#include "bench/bench_child_process.h"
 #include "export/tessom_casting_records.h"
 #include "rt/tessom_hdr_texture.h"
 #include "rt/tessom_pixel_layout.h"
 #include "rt/tessom_voxel_grid.h"
 #include "shared/tessom_image_file.h"
+#include "tests/support/maya_mesh_mel.h"
 #include "tests/support/scratch_directory.h"
 #ifdef TESSOM_MAYA6_0_PLUGIN
 #include "standin/maya/host/maya_host.h"
@@ -42,10 +44,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <map>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -331,48 +330,17 @@ void CastNormalMap(benchmark::State &State)
     State.counters["texels"] = (double)MapSize * MapSize;
 }
 
-// The same two meshes as a Maya scene: points, smooth edges, quads with
-// their UVs, and a lambert on the low-resolution mesh.
+// The same mesh as a Maya scene; Maya hands texture coordinates over as
+// (u, 1 - v), so the scene holds 1 - v for the cast to see v.
 std::string MeshScene(const std::string &Name, const CastMesh &Mesh, int32 Quads)
 {
-    std::ostringstream Points, UVs, Edges, Faces;
-    std::map<std::pair<int32, int32>, std::pair<int32, int32>> EdgeIds;
-    int32 EdgeCount = 0;
-    auto Edge = [&](int32 A, int32 B) {
-        auto Key = std::make_pair(std::min(A, B), std::max(A, B));
-        auto Found = EdgeIds.find(Key);
-        if (Found == EdgeIds.end())
-        {
-            Found = EdgeIds.emplace(Key, std::make_pair(EdgeCount++, A)).first;
-            Edges << " " << A << " " << B << " 1";
-        }
-        return Found->second.second == A ? Found->second.first : -1 - Found->second.first;
-    };
-    for (const CastVertex &V : Mesh.Vertices)
-    {
-        Points << " " << V.Position[0] << " " << V.Position[1] << " " << V.Position[2];
-        UVs << " " << V.UV[0] << " " << 1 - V.UV[1];
-    }
-    for (int32 J = 0; J < Quads; ++J)
-    {
-        for (int32 I = 0; I < Quads; ++I)
-        {
-            int32 A = J * (Quads + 1) + I, B = A + 1, C = A + Quads + 2, D = A + Quads + 1;
-            Faces << " f 4 " << Edge(A, B) << " " << Edge(B, C) << " " << Edge(C, D) << " " << Edge(D, A)
-                  << " mu 0 4 " << A << " " << B << " " << C << " " << D;
-        }
-    }
-    size_t Vertices = Mesh.Vertices.size();
-    std::ostringstream Mel;
-    Mel << "createNode transform -n " << Name << "; createNode mesh -n " << Name << "Shape -p " << Name << ";"
-        << "setAttr \".uvst[0].uvsn\" -type \"string\" \"map1\";"
-        << "setAttr -s " << Vertices << " \".uvst[0].uvsp[0:" << Vertices - 1 << "]\" -type \"float2\"" << UVs.str()
-        << "; setAttr \".cuvs\" -type \"string\" \"map1\";"
-        << "setAttr -s " << Vertices << " \".vt[0:" << Vertices - 1 << "]\"" << Points.str() << ";"
-        << "setAttr -s " << EdgeCount << " \".ed[0:" << EdgeCount - 1 << "]\"" << Edges.str() << ";"
-        << "setAttr -s " << Quads * Quads << " \".fc[0:" << Quads * Quads - 1 << "]\" -type \"polyFaces\""
-        << Faces.str() << ";";
-    return Mel.str();
+    return GridMeshMel(Name, Quads, [&](int Column, int Row, double *Position, double *UV) {
+        const CastVertex &V = Mesh.Vertices[(size_t)Row * (Quads + 1) + Column];
+        for (int32 Axis = 0; Axis < 3; ++Axis)
+            Position[Axis] = V.Position[Axis];
+        UV[0] = V.UV[0];
+        UV[1] = 1 - V.UV[1];
+    });
 }
 
 struct HostCast
@@ -414,25 +382,7 @@ void TessomCastInHost(benchmark::State &State)
     std::string Output = Directory.File("host.tga");
     for (auto _ : State)
     {
-        HostCast Run = {false, 0};
-        int Pipe[2];
-        if (pipe(Pipe) != 0)
-            break;
-        pid_t Child = fork();
-        if (Child == 0)
-        {
-            close(Pipe[0]);
-            HostCast Done = RunHostCast(Output);
-            ssize_t Written = write(Pipe[1], &Done, sizeof(Done));
-            _exit(Written == (ssize_t)sizeof(Done) ? 0 : 1);
-        }
-        close(Pipe[1]);
-        if (Child > 0 && read(Pipe[0], &Run, sizeof(Run)) != (ssize_t)sizeof(Run))
-            Run.Cast = false;
-        close(Pipe[0]);
-        int Status = 0;
-        if (Child > 0)
-            waitpid(Child, &Status, 0);
+        HostCast Run = RunInChildProcess<HostCast>([&] { return RunHostCast(Output); }, HostCast{false, 0});
         if (!Run.Cast)
         {
             State.SkipWithError("TessomCast failed in the host");

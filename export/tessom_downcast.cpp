@@ -48,6 +48,20 @@ bool Continues(const CastingState *State)
     return ProgressContinues(State->Window) != 0;
 }
 
+// Counts one item of a batch: once the countdown from Batch has passed zero
+// (every Batch + 1 items) the progress advances by Batch and the countdown
+// starts again; false when the operation has then been cancelled.
+bool CountBatchItem(CastingState *State, int32 *Countdown, int32 Batch)
+{
+    if (--*Countdown >= 0)
+    {
+        return true;
+    }
+    AdvanceProgress(State->Window, Batch);
+    *Countdown = Batch;
+    return Continues(State);
+}
+
 // The cast maps' size must fit the targets' 16-bit fill links.
 bool MapSizeUsable(const CastingState *State)
 {
@@ -258,14 +272,9 @@ void AddHighResMeshesToGrid(CastingState *State)
             {
                 AddVoxelGridTriangle(State->Grid, GridMesh, Triangle);
             }
-            if (--Countdown < 0)
+            if (!CountBatchItem(State, &Countdown, GridBatch))
             {
-                AdvanceProgress(State->Window, GridBatch);
-                Countdown = GridBatch;
-                if (!Continues(State))
-                {
-                    break;
-                }
+                break;
             }
         }
         SetProgressCount(State->Window, Mesh->TriangleCount);
@@ -523,14 +532,9 @@ void CastMaterial(CastingState *State, const CastingMaterial *Material, const Ca
         {
             CastLowResTriangle(State, Material, Mesh, Triangle, Target);
         }
-        if (--Countdown < 0)
+        if (!CountBatchItem(State, &Countdown, CastBatch))
         {
-            AdvanceProgress(State->Window, CastBatch);
-            Countdown = CastBatch;
-            if (!Continues(State))
-            {
-                break;
-            }
+            break;
         }
     }
     SetProgressCount(State->Window, Mesh->TriangleCount);

@@ -57,29 +57,30 @@ void SortRasterVertices(const real32 *const *Positions, int32 *Order)
     }
 }
 
-// The change of every real per unit of raster y from From to To (x' = dx/dy,
-// then 1 and 0).
-void RasterEdgeStepY(RasterVertex &Step, const RasterVertex &From, const RasterVertex &To)
+// The change of every real per unit of raster coordinate Along (x or y)
+// from From to To; the coordinate itself changes by 1 and the third real by
+// nothing.
+void RasterEdgeStep(RasterVertex &Step, const RasterVertex &From, const RasterVertex &To, int32 Along)
 {
-    real32 Inverse = 1.0f / (To.Values[RasterY] - From.Values[RasterY]);
+    real32 Inverse = 1.0f / (To.Values[Along] - From.Values[Along]);
     for (int32 Index = 0; Index < RasterVertexRealCount; ++Index)
     {
         Step.Values[Index] = (To.Values[Index] - From.Values[Index]) * Inverse;
     }
-    Step.Values[RasterY] = 1;
+    Step.Values[Along] = 1;
     Step.Values[2] = 0;
 }
 
-// The change per unit of raster x (1, dy/dx, 0, ...).
+// Per unit of raster y along an edge (x' = dx/dy), and per unit of raster x
+// between two points of a row (y' = dy/dx).
+void RasterEdgeStepY(RasterVertex &Step, const RasterVertex &From, const RasterVertex &To)
+{
+    RasterEdgeStep(Step, From, To, RasterY);
+}
+
 void RasterEdgeStepX(RasterVertex &Step, const RasterVertex &From, const RasterVertex &To)
 {
-    real32 Inverse = 1.0f / (To.Values[RasterX] - From.Values[RasterX]);
-    for (int32 Index = 0; Index < RasterVertexRealCount; ++Index)
-    {
-        Step.Values[Index] = (To.Values[Index] - From.Values[Index]) * Inverse;
-    }
-    Step.Values[RasterX] = 1;
-    Step.Values[2] = 0;
+    RasterEdgeStep(Step, From, To, RasterX);
 }
 
 void OffsetVertex(RasterVertex &Result, const RasterVertex &Start, real32 Distance, const RasterVertex &Step)
@@ -194,7 +195,7 @@ void RasterRow(const PixelCallback *Callback, int32 Row, const RasterVertex &P1,
     }
     RasterVertex T = *Top.Corners[0];
     RasterVertex B = *Lower.Corners[0];
-    RasterVertex StepT, StepB;
+    RasterVertex StepT = {}, StepB = {};
     int32 SideT = 0;
     int32 SideB = 0;
     real32 StartX = CornerX(Top, 0);

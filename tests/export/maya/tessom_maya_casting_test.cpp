@@ -11,17 +11,15 @@
 #include "tests/support/allocation_faults.h"
 #include "tests/support/image_readers.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/maya_host_program.h"
+#include "tests/support/maya_mesh_mel.h"
 #include "tests/support/maya_test_scene.h"
 #include "tests/support/progress_pane.h"
-#include "tests/support/standard_error_capture.h"
 
 #include <cmath>
 #include <functional>
 #include <stdexcept>
-#include <map>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace
@@ -30,52 +28,14 @@ namespace
 typedef std::function<double(double X, double Y)> HeightField;
 
 // A mesh of N x N quads over [0, 1]^2 lifted by the height field, with UVs
-// (x, y) and smooth edges, as Maya saves a polygon mesh.
+// (x, y).
 std::string GridMesh(const std::string &Name, int N, const HeightField &Height)
 {
-    std::ostringstream Points, UVs, Edges, Faces;
-    std::map<std::pair<int, int>, std::pair<int, int>> EdgeIds; // ends -> id, first end as stored
-    int EdgeCount = 0;
-    // A face names its edges in its own direction: an edge stored the other
-    // way round is written -1 - e.
-    auto Edge = [&](int A, int B) {
-        auto Key = std::make_pair(std::min(A, B), std::max(A, B));
-        auto Found = EdgeIds.find(Key);
-        if (Found == EdgeIds.end())
-        {
-            Found = EdgeIds.emplace(Key, std::make_pair(EdgeCount++, A)).first;
-            Edges << " " << A << " " << B << " 1";
-        }
-        return Found->second.second == A ? Found->second.first : -1 - Found->second.first;
-    };
-    for (int J = 0; J <= N; ++J)
-    {
-        for (int I = 0; I <= N; ++I)
-        {
-            double X = (double)I / N, Y = (double)J / N;
-            Points << " " << X << " " << Y << " " << Height(X, Y);
-            UVs << " " << X << " " << Y;
-        }
-    }
-    for (int J = 0; J < N; ++J)
-    {
-        for (int I = 0; I < N; ++I)
-        {
-            int A = J * (N + 1) + I, B = A + 1, C = A + N + 2, D = A + N + 1;
-            Faces << " f 4 " << Edge(A, B) << " " << Edge(B, C) << " " << Edge(C, D) << " " << Edge(D, A)
-                  << " mu 0 4 " << A << " " << B << " " << C << " " << D;
-        }
-    }
-    int Vertices = (N + 1) * (N + 1);
-    std::ostringstream Mel;
-    Mel << "createNode transform -n " << Name << "; createNode mesh -n " << Name << "Shape -p " << Name << ";"
-        << "setAttr \".uvst[0].uvsn\" -type \"string\" \"map1\";"
-        << "setAttr -s " << Vertices << " \".uvst[0].uvsp[0:" << Vertices - 1 << "]\" -type \"float2\"" << UVs.str()
-        << "; setAttr \".cuvs\" -type \"string\" \"map1\";"
-        << "setAttr -s " << Vertices << " \".vt[0:" << Vertices - 1 << "]\"" << Points.str() << ";"
-        << "setAttr -s " << EdgeCount << " \".ed[0:" << EdgeCount - 1 << "]\"" << Edges.str() << ";"
-        << "setAttr -s " << N * N << " \".fc[0:" << N * N - 1 << "]\" -type \"polyFaces\"" << Faces.str() << ";";
-    return Mel.str();
+    return GridMeshMel(Name, N, [&](int Column, int Row, double *Position, double *UV) {
+        UV[0] = Position[0] = (double)Column / N;
+        UV[1] = Position[1] = (double)Row / N;
+        Position[2] = Height(Position[0], Position[1]);
+    });
 }
 
 // A lambert of that name shading the mesh.
@@ -399,15 +359,8 @@ protected:
     {
         std::string Scene = TemporaryFile("scene.mel");
         WriteFile(Scene, GridMesh("low", 2, Flat) + Shaded("low", "lowMat") + GridMesh("high", 5, Lifted) + "\n");
-        std::vector<std::string> Words = {"maya_host", "-plugin", TESSOM_MAYA6_0_PLUGIN, "-script", Scene, "-command",
-                                          Command};
-        std::vector<char *> Pointers;
-        for (std::string &Word : Words)
-            Pointers.push_back(&Word[0]);
-        StandardErrorCapture Capture;
-        int Exit = RunMayaBatch((int)Pointers.size(), Pointers.data());
-        *StandardError = Capture.Text();
-        return Exit;
+        return RunMayaHostProgram({"-plugin", TESSOM_MAYA6_0_PLUGIN, "-script", Scene, "-command", Command},
+                                  StandardError);
     }
 };
 
@@ -454,13 +407,7 @@ TEST_F(CastCommandTest, FlagsSetTheParametersInTheirOrder)
                                     Each.Flags + Size,
                                 &Written))
             << Each.Flags << "\n" << Written;
-        size_t At = 0;
-        for (const std::string &Line : Each.Lines)
-        {
-            size_t Found = Written.find(Line, At);
-            EXPECT_NE(std::string::npos, Found) << Each.Flags << "\nwants: " << Line << "\nin:\n" << Written;
-            At = Found == std::string::npos ? At : Found;
-        }
+        ExpectLinesInOrder(Written, Each.Lines, Each.Flags);
         if (Each.Info)
         {
             EXPECT_TRUE(Said(MayaMessageInfo, Each.Info)) << Each.Flags << "\n" << Output();
