@@ -281,9 +281,12 @@ TEST(CastingSamples, PiecesAreWeighedByTheirArea)
     CastTexel(&User, 2, 2, &E, &F, &G, &H);
     EXPECT_NEAR(Before + 2.0f, Run.Weight(2, 2), 1e-5f);
     EXPECT_NE(Jitter, CastingJitterState) << "supersampling draws jitter";
-    // A sample outside the target writes nothing.
+    // A sample outside the target writes nothing (column 4 would be the next
+    // row's first texel, row -1 lies before the texels).
+    std::vector<real32> Texels(Run.Target->Texels, Run.Target->Texels + Run.Target->FloatCount);
     CastSample(&Run.State, &Run.Material, Run.Target, A.Values + 3, A.Values + 9, 1, 4, 0, A.Values + 6);
     CastSample(&Run.State, &Run.Material, Run.Target, A.Values + 3, A.Values + 9, 1, 0, -1, A.Values + 6);
+    EXPECT_EQ(Texels, std::vector<real32>(Run.Target->Texels, Run.Target->Texels + Run.Target->FloatCount));
     Run.State.HighRes = nullptr;
 }
 

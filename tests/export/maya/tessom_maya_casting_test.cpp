@@ -17,6 +17,7 @@
 #include "tests/support/progress_pane.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -215,6 +216,27 @@ TEST_F(MayaCastingTest, EachLowResMaterialGetsItsMapsBesideItsTextures)
         standin::ResetLayer();
         standin::InstallResponder();
     }
+}
+
+TEST_F(MayaCastingTest, AMapWithoutAFileOfItsOwnGoesWhereTheUserChoosesOrNowhere)
+{
+    Mel(GridMesh("low", 2, Flat) + Shaded("low", "lowMat") + FileInto("unnamed", "", "lowMat.c", false) +
+        GridMesh("high", 5, Lifted));
+    std::string Chosen = TemporaryFile("chosen.tga");
+    standin::QueueFileDialogAnswer(Chosen.c_str());
+    ASSERT_TRUE(Cast());
+    ASSERT_EQ(1u, standin::FileDialogs().size());
+    EXPECT_EQ("Select a destination bitmap for texture unnamed (channel color):", standin::FileDialogs()[0].Title);
+    ExpectEveryPixel(Chosen, 16, 255, 255, 255);
+    // Dismissing the dialog cancels the whole cast.
+    standin::ResetLayer();
+    standin::InstallResponder();
+    std::remove(Chosen.c_str());
+    standin::QueueFileDialogCancel();
+    ProgressPaneRecorder Pane;
+    EXPECT_FALSE(Cast());
+    EXPECT_FALSE(Pane.Contains("Writing"));
+    EXPECT_EQ("Casting complete", Pane.Lines().back());
 }
 
 TEST_F(MayaCastingTest, TheOverwriteQuestionAnsweredNoLeavesTheFileUntouched)
