@@ -8,6 +8,7 @@
 #include "export/tessom_settings_definitions.h"
 #include "export/tessom_settings_tree.h"
 #include "export/tessom_skeleton_conversion.h"
+#include "export/tessom_texture_conversion.h"
 #include "export/tessom_tool_interface.h"
 #include "export/tessom_tool_node_graph.h"
 #include "rt/tessom_basis_conversion.h"
@@ -206,13 +207,30 @@ void RunTextureStage(SceneFileData *Data, ProgressWindow *Progress)
         }
         ToolTextureEntry *Texture = CurrentTextureEntry(&Iterator);
         AddProgressItem(Progress, CopyTextureName(Data->ToolContext, Texture, Data->Strings));
+        if (IsIncludedInExport(Texture->SettingsItem))
+        {
+            ConvertTexture(Data->ToolContext, Texture, Data);
+        }
     }
 }
 
+// Every included material is made before any maps are converted, so that
+// a map can name any material. Each entry converts the maps of the record
+// it made itself: one whose material could not be made is passed over
+// without shifting the others.
 void RunMaterialStage(SceneFileData *Data, ProgressWindow *Progress)
 {
     SetProgressStage(Progress, "Materials");
     ToolListIterator Iterator;
+    for (GraphMaterialEntries(&Iterator, Data->NodeGraph); CurrentMaterialEntry(&Iterator);
+         NextMaterialEntry(&Iterator))
+    {
+        ToolMaterialEntry *Material = CurrentMaterialEntry(&Iterator);
+        if (IsIncludedInExport(Material->SettingsItem))
+        {
+            CreateMaterial(Material, Data);
+        }
+    }
     for (GraphMaterialEntries(&Iterator, Data->NodeGraph); CurrentMaterialEntry(&Iterator);
          NextMaterialEntry(&Iterator))
     {
@@ -222,6 +240,10 @@ void RunMaterialStage(SceneFileData *Data, ProgressWindow *Progress)
         }
         ToolMaterialEntry *Material = CurrentMaterialEntry(&Iterator);
         AddProgressItem(Progress, CopyMaterialName(Data->ToolContext, Material, Data->Strings));
+        if (IsIncludedInExport(Material->SettingsItem))
+        {
+            ConvertMaterialMaps(Data, Material);
+        }
     }
 }
 

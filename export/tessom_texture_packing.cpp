@@ -3,6 +3,7 @@
 
 #include "export/tessom_texture_packing.h"
 
+#include "export/tessom_tool_interface.h"
 #include "rt/tessom_image_operations.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
@@ -10,12 +11,6 @@
 #include "shared/tessom_image_file.h"
 
 #include <cstring>
-
-// The texture image queries of the tool interface.
-uint32 GetImageWidth(const MayaTextureImage *Image);
-uint32 GetImageHeight(const MayaTextureImage *Image);
-int32 GetImageStride(const MayaTextureImage *Image);
-uint8 *GetImagePixels(const MayaTextureImage *Image);
 
 namespace
 {

@@ -14,15 +14,19 @@
 
 class MObjectArray;
 struct MayaExportContext;
+struct MayaMaterialMaps;
 struct MayaMeshReader;
 struct MayaSkinInfo;
+struct MayaTextureImage;
 struct MayaTriangleIterator;
 struct MayaVertexAnnotationType;
 struct MemberDefinition;
 struct MemoryArena;
 struct StringTable;
 struct bone;
+struct material;
 struct mesh;
+struct texture;
 
 // The scene ----------------------------------------------------------------
 
@@ -180,6 +184,58 @@ bool32 GetVertexInfluence(MayaExportContext *Context, MayaSkinInfo *Skin, int32 
                           int32 *LocalBone, real32 *Weight);
 const char *CopyMaterialName(MayaExportContext *Context, ToolMaterialEntry *Material, StringTable *Strings);
 const char *CopyTextureName(MayaExportContext *Context, ToolTextureEntry *Texture, StringTable *Strings);
+
+// Textures ------------------------------------------------------------------
+
+// The texture node's "fileTextureName", interned (empty when it has none).
+const char *CopyTextureFileName(MayaExportContext *Context, ToolTextureEntry *Texture, StringTable *Strings);
+// The pixels of the file the texture node names (see MImage for where it
+// is looked for); null with the error "Unable to read Maya texture image
+// "<file name>"" logged when it cannot be read or the record cannot be had.
+MayaTextureImage *LoadTextureImage(MayaExportContext *Context, ToolTextureEntry *Texture);
+// The same for an image file named by path.
+MayaTextureImage *LoadImageFile(const char *Path);
+// Frees the image and its pixels; null allowed.
+void FreeTextureImage(MayaExportContext *Context, MayaTextureImage *Image);
+bool32 ImageHasAlpha(const MayaTextureImage *Image);
+uint32 GetImageWidth(const MayaTextureImage *Image);
+uint32 GetImageHeight(const MayaTextureImage *Image);
+// The image is handed over top row first: GetImagePixels gives the top row
+// of the picture, and rows GetImageStride bytes apart (negative, minus 4 x
+// width) go down it. Pixels are 4 bytes: R, G, B, A.
+int32 GetImageStride(const MayaTextureImage *Image);
+uint8 *GetImagePixels(const MayaTextureImage *Image);
+// Textures carry no extended data from Maya: does nothing.
+void BuildTextureExtendedData(MayaExportContext *Context, ToolTextureEntry *Texture, texture *Record,
+                              MemoryArena *Arena, StringTable *Strings);
+
+// Materials -------------------------------------------------------------------
+
+// The texture entry of the material's own node (a file texture is both), or
+// null.
+ToolTextureEntry *GetMaterialTexture(MayaExportContext *Context, ToolMaterialEntry *Material);
+// The node's string attribute of that name, interned; null when the node has
+// no such attribute.
+const char *CopyMaterialStringAttribute(MayaExportContext *Context, ToolMaterialEntry *Material,
+                                        const char *AttributeName, StringTable *Strings);
+// What feeds the material's node from other material entries: one map per
+// fed plug and feeding material entry, in the order of the node's
+// connections, at most 256. Null, with the error "Unable to allocate memory
+// for material map parsing" logged, when the record cannot be had.
+// FreeMaterialMaps frees it (null allowed).
+MayaMaterialMaps *ParseMaterialMaps(MayaExportContext *Context, ToolMaterialEntry *Material, StringTable *Strings);
+uint32 GetMaterialMapCount(const MayaMaterialMaps *Maps);
+// Map Index's material entry; null for an index beyond the count.
+ToolMaterialEntry *GetMaterialMapMaterial(MayaExportContext *Context, const MayaMaterialMaps *Maps, uint32 Index);
+// Map Index's name: the fed plug's name without its node ("color"),
+// interned; null for an index beyond the count.
+const char *CopyMaterialMapName(const MayaMaterialMaps *Maps, StringTable *Strings, uint32 Index);
+void FreeMaterialMaps(MayaMaterialMaps *Maps);
+// Fills Record's extended data from every attribute of the material's node
+// (a plug fed by another material entry becomes a reference to its
+// material). True when the variant was made.
+bool32 BuildMaterialExtendedData(MayaExportContext *Context, ToolMaterialEntry *Material, material *Record,
+                                 MemoryArena *Arena, StringTable *Strings);
 
 // Art-tool information --------------------------------------------------------
 

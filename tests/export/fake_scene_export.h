@@ -8,11 +8,13 @@
 #include "export/tessom_scene_parser.h"
 #include "export/tessom_settings_definitions.h"
 #include "export/tessom_settings_tree.h"
+#include "export/tessom_tool_node_graph.h"
 #include "rt/tessom_file_builder.h"
 #include "rt/tessom_memory.h"
 #include "shared/win32/win32_tessom_progress_window.h"
 #include "standin/win32/test_driver.h"
 #include "tests/export/fake_tool.h"
+#include "tests/export/file_settings_edits.h"
 #include "tests/support/exported_file.h"
 #include "tests/support/scratch_directory.h"
 
@@ -56,6 +58,22 @@ protected:
             DiscardFileBuilder(Builder);
         EndSceneParse(Parse);
         return Built;
+    }
+    // Selects Choice in the format combo Combo of every texture entry (the
+    // default formats need the Pelk codec).
+    static void SelectTextureFormat(ParsedScene *Parse, uint32 Combo, uint32 Choice)
+    {
+        ToolListIterator Textures;
+        for (GraphTextureEntries(&Textures, Parse->NodeGraph); CurrentTextureEntry(&Textures);
+             NextTextureEntry(&Textures))
+        {
+            SelectChoice(CurrentTextureEntry(&Textures)->SettingsItem, Combo, Choice);
+        }
+    }
+    static void StoreTexturesRaw(ParsedScene *Parse)
+    {
+        SelectTextureFormat(Parse, 19, 20);
+        SelectTextureFormat(Parse, 36, 42);
     }
     const FileInfo *Load()
     {

@@ -45,6 +45,11 @@ int LiveFakeToolValues()
     return LiveValues;
 }
 
+void CountLiveFakeToolValue(int Change)
+{
+    LiveValues += Change;
+}
+
 void FailNextFakeToolValues(int Count)
 {
     FailuresPending = Count;

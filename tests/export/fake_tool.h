@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+struct MemoryArena;
+struct StringTable;
 struct ToolBoneEntry;
+struct VariantReference;
+struct ToolMaterialEntry;
+struct ToolTextureEntry;
 
 // A bone of the fake scene beyond the one bone per model: bones of one
 // Model form one tool node; Parent indexes Bones (-1 for none). The tool
@@ -47,6 +52,33 @@ struct FakeAttribute
     std::function<real32(real32 Seconds)> Value;
 };
 
+// A texture of the fake scene: its file name and its image, top row first,
+// 4 bytes a pixel (none when Rgba is empty); Bump marks a bump texture.
+struct FakeTexture
+{
+    std::string FileName = "texture.tga";
+    int Width = 0, Height = 0;
+    bool Alpha = false;
+    bool Bump = false;
+    std::vector<uint8> Rgba;
+};
+
+// A map of a fake material: its name and the index of its source material
+// (-1 or beyond the materials: none).
+struct FakeMaterialMap
+{
+    std::string Name;
+    int Source = -1;
+};
+
+// A material of the fake scene: its maps in order and the texture of its
+// own node (an index of FakeScene::TextureImages, -1 for none).
+struct FakeMaterial
+{
+    std::vector<FakeMaterialMap> Maps;
+    int Texture = -1;
+};
+
 struct FakeScene
 {
     int Textures = 0;
@@ -56,6 +88,13 @@ struct FakeScene
     int Animations = 0;
     std::vector<FakeBone> Bones; // made after the meshes, in order
     std::vector<ToolBoneEntry *> BoneEntries; // each Bone's entry in the last graph built
+    // One texture entry per image (after the Textures plain ones), one
+    // material entry per material (after the Materials plain ones), and
+    // their entries in the last graph built.
+    std::vector<FakeTexture> TextureImages;
+    std::vector<FakeMaterial> MaterialDetails;
+    std::vector<ToolTextureEntry *> TextureEntries;
+    std::vector<ToolMaterialEntry *> MaterialEntries;
     std::vector<FakeAttribute> Attributes; // made after the bones
     // The animation entries' range: whole frames and their length; Time is
     // where the last GoToAnimationSample moved the scene (seconds).
@@ -95,17 +134,25 @@ struct ToolAttributeValue : ToolValueRecord
 };
 struct ToolMaterialValue : ToolValueRecord
 {
+    int SceneMaterial = -1; // index in FakeScene::MaterialDetails
 };
 struct ToolTextureValue : ToolValueRecord
 {
+    int SceneTexture = -1; // index in FakeScene::TextureImages
 };
 struct ToolAnimationValue : ToolValueRecord
 {
     real32 SecondsPerFrame = 0;
 };
 
-// Values made and not yet deleted.
+// A variant of one integer member, from Arena.
+void FillMarkerVariant(VariantReference *Variant, const char *Name, int32 Value, MemoryArena *Arena,
+                       StringTable *Strings);
+
+// Values, images and map lists made and not yet deleted.
 int LiveFakeToolValues();
+// Counts one more (+1) or one less (-1) of them.
+void CountLiveFakeToolValue(int Change);
 // The next Count value creations give null.
 void FailNextFakeToolValues(int Count);
 // Values made from now on are numbered from 1 again.

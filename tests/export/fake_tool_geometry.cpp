@@ -14,6 +14,11 @@ void GetMeshVertexPosition(const MayaMeshReader *Reader, int32 Vertex, real32 *P
         Position[Axis] = Reader->Positions[(size_t)Vertex][(size_t)Axis];
 }
 
+bool32 ImageHasAlpha(const MayaTextureImage *Image)
+{
+    return Image->HasAlpha;
+}
+
 uint32 GetImageWidth(const MayaTextureImage *Image)
 {
     return Image->Width;

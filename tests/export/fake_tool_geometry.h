@@ -22,6 +22,7 @@ struct MayaTextureImage
 {
     uint32 Width = 0;
     uint32 Height = 0;
+    bool HasAlpha = false;
     // Rows from the bottom of the picture up, 4 bytes per pixel.
     std::vector<uint8> Pixels;
 };

@@ -63,7 +63,32 @@ void CreateSceneBones(MayaExportContext *Context, ToolNodeGraph *Graph)
     }
 }
 
-// A variant of one integer member.
+void CreateSceneTexturesAndMaterials(MayaExportContext *Context, ToolNodeGraph *Graph)
+{
+    FakeScene &Scene = *Context->Scene;
+    Scene.TextureEntries.assign(Scene.TextureImages.size(), nullptr);
+    for (size_t Index = 0; Index < Scene.TextureImages.size(); ++Index)
+    {
+        ToolTextureEntry *Texture = CreateTextureEntry(Graph, Scene.TextureImages[Index].FileName.c_str());
+        if (!Texture)
+            continue;
+        Texture->Value->SceneTexture = (int)Index;
+        Texture->IsBump = Scene.TextureImages[Index].Bump;
+        Scene.TextureEntries[Index] = Texture;
+    }
+    Scene.MaterialEntries.assign(Scene.MaterialDetails.size(), nullptr);
+    for (size_t Index = 0; Index < Scene.MaterialDetails.size(); ++Index)
+    {
+        ToolMaterialEntry *Material = CreateMaterialEntry(Graph);
+        if (!Material)
+            continue;
+        Material->Value->SceneMaterial = (int)Index;
+        Scene.MaterialEntries[Index] = Material;
+    }
+}
+
+} // namespace
+
 void FillMarkerVariant(VariantReference *Variant, const char *Name, int32 Value, MemoryArena *Arena,
                        StringTable *Strings)
 {
@@ -73,8 +98,6 @@ void FillMarkerVariant(VariantReference *Variant, const char *Name, int32 Value,
     void *Object = ArenaPush(Arena, VariantBuilderObjectSize(Builder));
     VariantBuilderFinish(Builder, Type, &Variant->Type, Object, &Variant->Object);
 }
-
-} // namespace
 
 ToolNodeGraph *BuildNodeGraph(MayaExportContext *Context)
 {
@@ -90,6 +113,7 @@ ToolNodeGraph *BuildNodeGraph(MayaExportContext *Context)
         CreateTextureEntry(Graph, "texture.tga");
     for (int Index = 0; Index < Scene.Materials; ++Index)
         CreateMaterialEntry(Graph);
+    CreateSceneTexturesAndMaterials(Context, Graph);
     for (int Index = 0; Index < Scene.Models; ++Index)
         CreateBoneEntry(Graph);
     for (int Index = 0; Index < Scene.Meshes; ++Index)

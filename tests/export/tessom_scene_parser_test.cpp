@@ -150,7 +150,7 @@ TEST_F(SceneParserTest, StagesNameEveryEntryAndStopAtCancel)
     ProgressPaneRecorder Pane;
     ProgressWindow *Progress = OpenProgressWindow(nullptr, true);
     ASSERT_NE(nullptr, Progress);
-    ASSERT_TRUE(Export(nullptr, Progress));
+    ASSERT_TRUE(ExportParse(StoreTexturesRaw, nullptr, Progress));
     EXPECT_EQ(Scene.Textures + Scene.Materials + Scene.Meshes + 2 * Scene.Models + Scene.Animations + 3,
               Progress->Total);
     // Newest first: the fake makes each kind's entries in numbered order.
@@ -173,7 +173,7 @@ TEST_F(SceneParserTest, StagesNameEveryEntryAndStopAtCancel)
         if (Name == "mesh6" && ++MeshNamings == 2)
             CancelProgress(Progress);
     };
-    EXPECT_TRUE(Export(nullptr, Progress));
+    EXPECT_TRUE(ExportParse(StoreTexturesRaw, nullptr, Progress));
     std::vector<std::string> Lines = CancelledPane.Lines();
     ASSERT_GE(Lines.size(), 3u);
     EXPECT_EQ((std::vector<std::string>{"    mesh6", "Models", "Animations"}),

@@ -152,6 +152,13 @@ static void RescaleMirror(ArithModelMirror *Model)
 
 bool DecodeArithModelSymbol(ArithModelMirror *Model, ArithDecoder *Decoder, uint32 Alphabet, uint32 *Symbol)
 {
+    return DecodeArithModelSymbolThen(
+        Model, Decoder, [&]() { return ArithDecodeUniform(Decoder, Alphabet); }, Symbol);
+}
+
+bool DecodeArithModelSymbolThen(ArithModelMirror *Model, ArithDecoder *Decoder,
+                                const std::function<uint32()> &ReadNewSymbol, uint32 *Symbol)
+{
     MirrorSlots &Slots = Model->Slots;
     if (Model->Total >= 16384)
     {
@@ -177,7 +184,7 @@ bool DecodeArithModelSymbol(ArithModelMirror *Model, ArithDecoder *Decoder, uint
         return Decoder->Error.empty();
     }
 
-    *Symbol = ArithDecodeUniform(Decoder, Alphabet);
+    *Symbol = ReadNewSymbol();
     if (*Symbol >= Model->SymbolCount || Slots.SymbolSlot[*Symbol] != 0 || Slots.Unique >= Model->MaxSlots)
     {
         Decoder->Error = "arithmetic model: escape to a symbol that is not new";

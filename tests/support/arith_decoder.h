@@ -8,6 +8,7 @@
 #include "rt/tessom_types.h"
 #include "tests/support/model_mirror_slots.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,9 @@ void ResetArithModelMirror(ArithModelMirror *Model, uint32 A, uint32 N);
 // Decodes one symbol, reading the uniform code over Alphabet after the
 // escape of a new symbol. False (with Decoder->Error) on bad input.
 bool DecodeArithModelSymbol(ArithModelMirror *Model, ArithDecoder *Decoder, uint32 Alphabet, uint32 *Symbol);
+// The same, with the new symbol after an escape given by ReadNewSymbol (for
+// streams that send it elsewhere, such as in raw bits).
+bool DecodeArithModelSymbolThen(ArithModelMirror *Model, ArithDecoder *Decoder,
+                                const std::function<uint32()> &ReadNewSymbol, uint32 *Symbol);
 
 #endif

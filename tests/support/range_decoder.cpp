@@ -88,6 +88,18 @@ void RangeDecodeNarrow(RangeDecoder *Decoder, uint32 Shift, uint32 Cum, uint32 F
     NarrowDecoder(Decoder, Decoder->Range >> Shift, Cum, Freq, 1u << Shift);
 }
 
+uint32 RangeDecodeTargetOf(RangeDecoder *Decoder, uint32 Total)
+{
+    NormalizeRangeDecoder(Decoder);
+    uint32 Step = Total ? Decoder->Range / Total : 0;
+    return Step ? std::min(Decoder->Code / Step, Total - 1) : 0;
+}
+
+void RangeDecodeNarrowOf(RangeDecoder *Decoder, uint32 Total, uint32 Cum, uint32 Freq)
+{
+    NarrowDecoder(Decoder, Decoder->Range / Total, Cum, Freq, Total);
+}
+
 // ---- model B mirror
 
 static const uint32 TableBits = 14;
@@ -144,6 +156,13 @@ static void RebuildMirror(RangeModelMirror *Model)
 
 bool DecodeRangeModelSymbol(RangeModelMirror *Model, RangeDecoder *Decoder, uint32 Alphabet, uint32 *Symbol)
 {
+    return DecodeRangeModelSymbolThen(
+        Model, Decoder, [&]() { return RangeDecodeUniform(Decoder, Alphabet); }, Symbol);
+}
+
+bool DecodeRangeModelSymbolThen(RangeModelMirror *Model, RangeDecoder *Decoder,
+                                const std::function<uint32()> &ReadNewSymbol, uint32 *Symbol)
+{
     MirrorSlots &Slots = Model->Slots;
     if (Model->Total >= Model->NextRebuild)
     {
@@ -179,7 +198,7 @@ bool DecodeRangeModelSymbol(RangeModelMirror *Model, RangeDecoder *Decoder, uint
     }
     else
     {
-        *Symbol = RangeDecodeUniform(Decoder, Alphabet);
+        *Symbol = ReadNewSymbol();
         if (*Symbol >= Model->SymbolCount || Slots.SymbolSlot[*Symbol] != 0 || Slots.Unique >= Model->MaxSlots)
         {
             Decoder->Error = "range model: escape to a symbol that is not new";

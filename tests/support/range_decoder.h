@@ -8,6 +8,7 @@
 #include "rt/tessom_types.h"
 #include "tests/support/model_mirror_slots.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ uint32 RangeDecodeUniformShift(RangeDecoder *Decoder, uint32 Shift);
 // in [0, 2^Shift), then the narrowing to the interval the caller found.
 uint32 RangeDecodeTarget(RangeDecoder *Decoder, uint32 Shift);
 void RangeDecodeNarrow(RangeDecoder *Decoder, uint32 Shift, uint32 Cum, uint32 Freq);
+// The same two steps for a table of any Total (coded by division).
+uint32 RangeDecodeTargetOf(RangeDecoder *Decoder, uint32 Total);
+void RangeDecodeNarrowOf(RangeDecoder *Decoder, uint32 Total, uint32 Cum, uint32 Freq);
 
 struct RangeModelMirror
 {
@@ -44,5 +48,9 @@ void ResetRangeModelMirror(RangeModelMirror *Model, uint32 A, uint32 N);
 // Decodes one symbol, reading the uniform code over Alphabet after the
 // escape of a new symbol. Returns false (with Decoder->Error) on bad input.
 bool DecodeRangeModelSymbol(RangeModelMirror *Model, RangeDecoder *Decoder, uint32 Alphabet, uint32 *Symbol);
+// The same, with a new symbol after an escape given by ReadNewSymbol (for
+// streams that send it elsewhere, such as in raw bits).
+bool DecodeRangeModelSymbolThen(RangeModelMirror *Model, RangeDecoder *Decoder,
+                                const std::function<uint32()> &ReadNewSymbol, uint32 *Symbol);
 
 #endif

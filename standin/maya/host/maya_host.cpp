@@ -20,7 +20,7 @@ MayaHostState &HostState()
         RegisterCoreNodeTypes();
         RegisterMeshNodeType();
         RegisterDeformerNodeTypes();
-        RegisterGeometryAndShadingNodeTypes();
+        RegisterShadingNetworkNodeTypes();
         RegisterAnimationNodeTypes();
         RegisterConstraintNodeTypes();
         ResetScene();

@@ -11,7 +11,6 @@
 
 #include <maya/MEulerRotation.h>
 #include <maya/MFnCompoundAttribute.h>
-#include <maya/MFnEnumAttribute.h>
 #include <maya/MFnMatrixAttribute.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MFnUnitAttribute.h>
@@ -511,22 +510,7 @@ MObject Double(const char *Long, const char *Short, double Default = 0)
 
 MObject Order(const char *Long, const char *Short)
 {
-    MFnEnumAttribute Set;
-    MObject Attribute = Set.create(Long, Short);
-    const char *const Orders[] = {"xyz", "yzx", "zxy", "xzy", "yxz", "zyx"};
-    for (short Index = 0; Index < 6; ++Index)
-        Set.addField(Orders[Index], Index);
-    return Attribute;
-}
-
-MObject Choice(const char *Long, const char *Short, short Default, std::initializer_list<const char *> Names)
-{
-    MFnEnumAttribute Set;
-    MObject Attribute = Set.create(Long, Short, Default);
-    short Index = 0;
-    for (const char *Name : Names)
-        Set.addField(Name, Index++);
-    return Attribute;
+    return NewEnumAttribute(Long, Short, 0, {"xyz", "yzx", "zxy", "xzy", "yxz", "zyx"});
 }
 
 // A constraint type: its target[] compound (the given children, then
@@ -559,7 +543,7 @@ void RegisterConstraintNodeTypes()
     const MVector Ones(1, 1, 1);
     DeclareNodeType("constraint", MFn::kConstraint, "transform", true, false, true);
     auto Interpolation = []()
-    { return Choice("interpType", "int", 1, {"noFlip", "average", "shortest", "longest", "cache"}); };
+    { return NewEnumAttribute("interpType", "int", 1, {"noFlip", "average", "shortest", "longest", "cache"}); };
 
     DeclareConstraint("pointConstraint", MFn::kPointConstraint,
                       {Triple("targetTranslate", "tt", Distance), Triple("targetRotatePivot", "trp", Distance),
@@ -597,7 +581,7 @@ void RegisterConstraintNodeTypes()
                        Triple("constraintJointOrient", "cjo", Angle), Triple("aimVector", "a", Plain, MVector(1, 0, 0)),
                        Triple("upVector", "u", Plain, MVector(0, 1, 0)),
                        Triple("worldUpVector", "wu", Plain, MVector(0, 1, 0)),
-                       Choice("worldUpType", "wut", 0, {"scene", "object", "objectrotation", "vector", "none"}),
+                       NewEnumAttribute("worldUpType", "wut", 0, {"scene", "object", "objectrotation", "vector", "none"}),
                        Matrix("worldUpMatrix", "wum"), Triple("offset", "o", Angle),
                        Triple("restRotate", "rsrr", Angle),
                        Output<SolveAim>("constraintRotate", "cr", Angle)});

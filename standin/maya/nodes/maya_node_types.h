@@ -8,16 +8,26 @@
 
 #include <maya/MVector.h>
 
+#include <initializer_list>
+
 // ---- Registration ------------------------------------------------------
 
 // The dependency, DAG, transform, joint, light, camera, render globals and
 // script types (maya_node_types.cpp).
 void RegisterCoreNodeTypes();
 // Meshes (maya_mesh.cpp), deformers and sets (maya_deformers.cpp), then
-// shading networks (maya_geometry_and_shading_types.cpp), in this order.
+// shading networks (maya_shading_types.cpp), in this order.
 void RegisterMeshNodeType();
 void RegisterDeformerNodeTypes();
-void RegisterGeometryAndShadingNodeTypes();
+// Shading engines, shaders, file textures, placement, bump and shading
+// bookkeeping nodes.
+void RegisterShadingNetworkNodeTypes();
+// A colour: a float compound whose children are named Long + "R", "G", "B"
+// (Short + "r" ...), each defaulting to Default.
+MObject NewColorAttribute(const char *Long, const char *Short, double Default = 0);
+// An enumeration whose fields are numbered 0, 1, 2 ... in order.
+MObject NewEnumAttribute(const char *Long, const char *Short, short Default,
+                         std::initializer_list<const char *> Fields);
 // Animation curves, unit conversions and the time node (maya_anim_curve.cpp).
 void RegisterAnimationNodeTypes();
 // Point, orient, parent, scale and aim constraints (maya_constraints.cpp).

@@ -4,6 +4,7 @@
 
 #include "rt/tessom_transform.h"
 #include "tests/support/exported_file.h"
+#include "tests/support/image_readers.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/track_curve_values.h"
 
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -28,7 +30,7 @@ int RunReadmeExport(const std::string &Directory)
     {
         if (chdir(Directory.c_str()) != 0)
             _exit(126);
-        execl(TESSOM_MAYA_HOST, TESSOM_MAYA_HOST, "-file", Scene.c_str(), "-plugin", TESSOM_MAYA6_0_PLUGIN,
+        execl(TESSOM_MAYA_HOST, TESSOM_MAYA_HOST, "-plugin", TESSOM_MAYA6_0_PLUGIN, "-file", Scene.c_str(),
               "-command", "file -exportAll -type \"Tessom\" \"walker.ts2\"", (char *)nullptr);
         _exit(127);
     }
@@ -133,6 +135,46 @@ TEST_F(WalkerExample, TheReadmeExportAnimatesTheHipsTurnAndTheKneesWeightBias)
         EvaluateTrackCurve(WeightBias->ValueCurve, 1, false, Animation->TimeStep, (Frames[Key] - 1) / 24, &Zero, &Value);
         EXPECT_NEAR(Keyed[Key], Value, 0.002f) << "frame " << Frames[Key];
     }
+}
+
+TEST_F(WalkerExample, TheReadmeExportWritesTheColourMapPixelForPixelAndTheMaterialThatMapsIt)
+{
+    ASSERT_EQ(1, Info->TextureCount);
+    const texture *Texture = Info->Textures[0];
+    EXPECT_STREQ("textures/skin.tga", Texture->FromFileName);
+    // Raw RGB 888, as the scene's settings for the texture say: the file's
+    // pixels as ImageMagick reads them, row by row from the top.
+    ReadImage File = ReadWithImageMagick(std::string(TESSOM_EXAMPLES_DIR) + "/textures/skin.tga");
+    ASSERT_TRUE(File.Readable) << File.Complaint;
+    ASSERT_EQ(File.Width, Texture->Width);
+    ASSERT_EQ(File.Height, Texture->Height);
+    ASSERT_EQ(1, Texture->ImageCount);
+    ASSERT_EQ(1, Texture->Images[0].MIPLevelCount);
+    const texture_mip_level &Level = Texture->Images[0].MIPLevels[0];
+    ASSERT_EQ(File.Width * 3, Level.Stride);
+    std::vector<uint8> Written, Expected;
+    for (int Pixel = 0; Pixel < File.Width * File.Height; ++Pixel)
+        for (int Channel = 0; Channel < 3; ++Channel)
+        {
+            Written.push_back(Level.Pixels[Pixel * 3 + Channel]);
+            Expected.push_back(File.Rgba[Pixel * 4 + Channel]);
+        }
+    EXPECT_EQ(Expected, Written);
+
+    // The shader maps its colour to the file texture's material, which
+    // holds the texture.
+    auto Named = [&](const std::string &Name) -> const material * {
+        for (int32 Index = 0; Index < Info->MaterialCount; ++Index)
+            if (Info->Materials[Index]->Name == Name)
+                return Info->Materials[Index];
+        return nullptr;
+    };
+    const material *Skin = Named("skin"), *SkinColor = Named("skinColor");
+    ASSERT_TRUE(Skin && SkinColor);
+    ASSERT_EQ(1, Skin->MapCount);
+    EXPECT_STREQ("color", Skin->Maps[0].Usage);
+    EXPECT_EQ(SkinColor, Skin->Maps[0].Map);
+    EXPECT_EQ(Texture, SkinColor->Texture);
 }
 
 } // namespace

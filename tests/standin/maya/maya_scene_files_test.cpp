@@ -58,13 +58,12 @@ TEST_F(SceneFileTest, SavedScenesLoadWarnOncePerKindAndSaveBackTheSame)
         {"empty_2018.ma",
          {"line 6: the scene needs the plug-in stereoCamera", "line 74: nodes of type lightLinker are not modelled",
           "nodes of type displayLayer are", "nodes of type renderLayer are", "nodes of type nodeGraphEditorInfo",
-          "line 111: nodes of type hardwareRenderingGlobals are", "nodes of type partition are",
+          "line 111: nodes of type hardwareRenderingGlobals are",
           "line 24: attributes of camera nodes that this host does not model are kept as data: den, man, hc, rnd"}},
         {"set_attr_types.ma",
-         {"the scene needs the plug-in mtoa", "nodes of type aiStandardSurface are", "nodes of type nurbsCurve are",
+         {"the scene needs the plug-in mtoa", "nodes of type nurbsCurve are",
           "nodes of type blendShape are", "attributes of data type stringArray are not known",
           "attributes of data type attributeAlias",
-          "attributes of shadingEngine nodes that this host does not model are kept as data: pa",
           "attributes of mesh nodes that this host does not model are kept "
           "as data: vir, vif, covm, cdvm, cd, cvd, pd, hfd"}},
         {"character.ma", {"character.ma line 18: nodes of type reference are", "rig.ma line 30: nodes of type defaultShaderList"}},
@@ -121,14 +120,14 @@ TEST_F(SceneFileTest, ValuesOfEveryFormLoad)
         EXPECT_EQ(Mel(std::string("getAttr ") + Each.Plug), Each.Value) << Each.Plug;
     EXPECT_EQ(Mel("getAttr -t 12 box.ty"), "10");
     EXPECT_EQ(Mel("getAttr -as box.mode"), "auto");
-    // Connections resolve where one end is modelled: from an opaque
-    // shader, and the shape's instance groups into the set.
+    // Connections resolve by either name, and where one end is modelled:
+    // the shape's instance groups into the set.
     EXPECT_EQ(Connected("aiStandardSurface1SG", "surfaceShader", true),
-              std::vector<std::string>{"aiStandardSurface1.out"});
+              std::vector<std::string>{"aiStandardSurface1.outColor"});
     EXPECT_EQ(Connected("pCubeShape1", "instObjGroups", false, 0),
               std::vector<std::string>{"aiStandardSurface1SG.dagSetMembers[0]"});
     EXPECT_EQ(Connected("bindPose1", "wm", true, 0), std::vector<std::string>{"box.worldMatrix[0]"});
-    EXPECT_EQ(Connected("renderPartition", "st", true, 0), std::vector<std::string>{"aiStandardSurface1SG.pa"});
+    EXPECT_EQ(Connected("renderPartition", "st", true, 0), std::vector<std::string>{"aiStandardSurface1SG.partition"});
 }
 
 TEST_F(SceneFileTest, ReferencedFilesLoadUnderTheirNamespace)
