@@ -6,7 +6,6 @@
 
 #include "export/tessom_casting_records.h"
 
-#include "export/tessom_pending_mesh_queries.h"
 #include "export/tessom_tool_interface.h"
 #include "rt/tessom_format.h"
 #include "rt/tessom_log.h"
