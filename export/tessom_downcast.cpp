@@ -101,8 +101,13 @@ void WriteCastImage(const char *File, const HDRTexture *Target, const uint32 *Pi
     WriteImageFile(File, Target->Width, Target->Height, &ABGR8888PixelLayout, Target->Width * 4, Pixels, Layout);
 }
 
+// A destination that could not be interned (out of memory) is not written.
 void WriteNormalMap(CastingState *State, const HDRTexture *Target, uint32 *Buffer, const char *File)
 {
+    if (!File)
+    {
+        return;
+    }
     if (State->Parameters.BumpFormat == BumpMap)
     {
         HDRToGreyRangeMap(Target, Buffer, 0);
@@ -123,6 +128,10 @@ void WriteNormalMap(CastingState *State, const HDRTexture *Target, uint32 *Buffe
 void WriteTextureMap(CastingState *State, const HDRTexture *Target, uint32 *Buffer, int32 Position,
                      int32 Channels, const char *File)
 {
+    if (!File)
+    {
+        return;
+    }
     HDRToColorMap(Target, Buffer, Position * Channels + 3);
     if (!ConfirmOverwrite(State, File))
     {
