@@ -35,12 +35,12 @@ struct MayaMeshReader
     const std::vector<BenchPoint> *Positions;
 };
 
-int32 GetMeshVertexCount(const MayaMeshReader *Reader)
+int32 GetMeshVertexCount(MayaMeshReader *Reader)
 {
     return (int32)Reader->Positions->size();
 }
 
-void GetMeshVertexPosition(const MayaMeshReader *Reader, int32 Vertex, real32 *Position)
+void GetMeshVertexPosition(MayaMeshReader *Reader, int32 Vertex, real32 *Position)
 {
     const BenchPoint &Point = (*Reader->Positions)[(size_t)Vertex];
     Position[0] = Point[0];

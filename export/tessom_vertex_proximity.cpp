@@ -11,6 +11,7 @@
 
 #include "export/tessom_vertex_proximity.h"
 
+#include "export/tessom_tool_interface.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
 
@@ -19,9 +20,7 @@
 #include <cmath>
 #include <cstddef>
 
-// The mesh reader queries of the tool interface.
-int32 GetMeshVertexCount(const MayaMeshReader *Reader);
-void GetMeshVertexPosition(const MayaMeshReader *Reader, int32 Vertex, real32 *Position);
+#include <emmintrin.h>
 
 const real32 DefaultProximityMinTolerance = 0.001f;
 const real32 DefaultProximityMaxTolerance = 1.0f;
@@ -146,7 +145,7 @@ void ExtendBounds(const real32 *Position, real32 *Minimum, real32 *Maximum)
     }
 }
 
-void ExtendBoundsByMesh(const MayaMeshReader *Mesh, int32 VertexCount, real32 *Minimum, real32 *Maximum)
+void ExtendBoundsByMesh(MayaMeshReader *Mesh, int32 VertexCount, real32 *Minimum, real32 *Maximum)
 {
     for (int32 Vertex = 0; Vertex < VertexCount; ++Vertex)
     {
@@ -173,6 +172,7 @@ void SetGridBounds(ProximityGrid *Grid, const real32 *Minimum, const real32 *Max
 // to even) to its offset in cells minus one half. A point that rounding
 // carries past the last cell (at the maximum corner, or where the margin is
 // lost to the precision of large coordinates) belongs to the border cell.
+// The conversion rounds as the SSE unit is set: to nearest, halves to even.
 // False for a point outside the bounds (or not a number).
 bool ProximityCellOf(const ProximityGrid *Grid, const real32 *Point, int32 *X, int32 *Y, int32 *Z)
 {
@@ -189,7 +189,7 @@ bool ProximityCellOf(const ProximityGrid *Grid, const real32 *Point, int32 *X, i
         else if (Offset >= GridCellsPerAxis - 1)
             Cell[Axis] = GridCellsPerAxis - 1;
         else
-            Cell[Axis] = (int32)std::nearbyint(Offset);
+            Cell[Axis] = _mm_cvtss_si32(_mm_set_ss(Offset));
     }
     *X = Cell[0];
     *Y = Cell[1];
@@ -271,7 +271,7 @@ void BuildRunTree(ProximityVertex *Run, uint8 *Axes, int32 Count)
 // from the highest source index down (using the stamps as fill positions).
 // Vertices outside the bounds (positions that are not numbers) are left out:
 // no distance to them could be taken.
-void PlaceSourceVertices(ProximityGrid *Grid, const MayaMeshReader *Source, int32 SourceVertexCount)
+void PlaceSourceVertices(ProximityGrid *Grid, MayaMeshReader *Source, int32 SourceVertexCount)
 {
     for (int32 Cell = 0; Cell < GridCellCount; ++Cell)
     {
@@ -501,7 +501,7 @@ void WriteProximityEntries(const ProximityQuery *Query, int32 *Indices, real32 *
 
 } // namespace
 
-bool32 BuildVertexProximityMap(const MayaMeshReader *Source, const MayaMeshReader *Target, real32 MinTolerance,
+bool32 BuildVertexProximityMap(MayaMeshReader *Source, MayaMeshReader *Target, real32 MinTolerance,
                                real32 MaxTolerance, int32 K, int32 *Indices, real32 *Weights)
 {
     if (K < 0 || K > MaximumProximityCount)

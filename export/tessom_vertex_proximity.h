@@ -35,7 +35,7 @@ extern const real32 DefaultProximityMaxTolerance; // 1.0
 // with the outputs untouched, when K is negative or above 16 (logged as an
 // error, origin 10) or when the grid cannot be allocated (logged by the
 // allocator).
-bool32 BuildVertexProximityMap(const MayaMeshReader *Source, const MayaMeshReader *Target, real32 MinTolerance,
+bool32 BuildVertexProximityMap(MayaMeshReader *Source, MayaMeshReader *Target, real32 MinTolerance,
                                real32 MaxTolerance, int32 K, int32 *Indices, real32 *Weights);
 
 #endif

@@ -3,6 +3,7 @@
 
 #include "export/maya/tessom_maya_bones.h"
 #include "export/maya/tessom_maya_export_context.h"
+#include "export/maya/tessom_maya_version.h"
 
 #include "rt/tessom_log.h"
 #include "rt/tessom_string.h"
@@ -213,10 +214,11 @@ void CollectDynamicAttribute(const SceneWalk &Walk, ToolBoneEntry *Bone, const M
                              const MString &NodeName, const MObject &Attribute)
 {
     // Most attributes are static: they are passed over before their plug is
-    // made and its name and connections are read.
+    // made and its name and connections are read. The Maya 4.0 build cannot
+    // tell them apart and takes static ones (translateX ...) as well.
     MStatus Status;
     MFnAttribute Function(Attribute, &Status);
-    if (!Status || !Function.isDynamic())
+    if (!Status || (!IsMaya4_0Build() && !Function.isDynamic()))
     {
         return;
     }

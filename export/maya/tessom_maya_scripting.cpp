@@ -6,12 +6,14 @@
 #include "export/maya/tessom_maya_export.h"
 #include "export/maya/tessom_maya_export_context.h"
 #include "export/maya/tessom_maya_exporter_data.h"
+#include "export/maya/tessom_maya_version.h"
 #include "export/tessom_downcast.h"
 #include "export/tessom_scene_parser.h"
 #include "export/tessom_scene_settings.h"
 #include "export/tessom_settings_definitions.h"
 #include "export/tessom_settings_tree.h"
-#include "export/tessom_tool_interface.h"
+#include "export/tessom_texture_packing.h"
+#include "export/tessom_vertex_proximity.h"
 #include "export/win32/win32_tessom_downcast.h"
 #include "export/win32/win32_tessom_export_operations.h"
 #include "rt/tessom_log.h"
@@ -34,14 +36,22 @@
 #include <maya/MSelectionList.h>
 #include <maya/MSyntax.h>
 
+#include <algorithm>
+#include <cmath>
 #include <list>
 #include <new>
-#include <vector>
 
 namespace
 {
 
 const char VersionText[] = "Tessom 2.5.0.5";
+
+// Runs the before-script of the scene's first script node of type 6 (the
+// one that sets the scene's playback range), which the Maya 4.0 build runs
+// before TessomExport exports.
+const char ScriptNodeStep[] =
+    "string $sn[] = `ls -type script`;string $scriptNode;for ($scriptNode in $sn) {if (6 == `getAttr "
+    "($scriptNode+\".scriptType\")`) {scriptNode -executeBefore $scriptNode;break;}}";
 
 // Runs a command's work between a leak mark and the leak report, so that
 // blocks it leaves behind are logged; in batch use the log goes to standard
@@ -305,8 +315,14 @@ MStatus ExportScene(const MSyntax &Syntax, const MArgList &Arguments)
     if (File.length() == 0)
     {
         MGlobal::displayError("Parameter needs to be a valid filename");
+        return Status;
     }
-    else if (!ExportMayaScene(File.asChar(), ShowInterface, SelectionOnly))
+    if (IsMaya4_0Build())
+    {
+        // What the script does is its own affair: its status is not looked at.
+        MGlobal::executeCommand(ScriptNodeStep, false, false);
+    }
+    if (!ExportMayaScene(File.asChar(), ShowInterface, SelectionOnly))
     {
         ReportCommandError(Status, "Unable to export scene");
     }
@@ -483,7 +499,281 @@ void RunDebugCommand(const MString &SubCommand, MStatus &)
     }
 }
 
-// Tool commands ---------------------------------------------------------------
+// The tools' commands -----------------------------------------------------------
+//
+// Every message of these commands is an info line; they fail through their
+// status alone.
+
+// The first argument of each use of the flag, added to Selection by name; a
+// name that cannot be added is shown and skipped.
+void AddFlagSelections(const MArgDatabase &Database, const char *Flag, MSelectionList &Selection)
+{
+    for (unsigned Use = 0; Use < Database.numberOfFlagUses(Flag); ++Use)
+    {
+        MArgList Arguments;
+        Database.getFlagArgumentList(Flag, Use, Arguments);
+        MString Name = Arguments.asString(0);
+        if (!Selection.add(Name))
+        {
+            MGlobal::displayInfo("Unrecognized object: " + Name);
+        }
+    }
+}
+
+// Value becomes the flag's (narrowed to a real) only when the flag is given.
+void GetFlagFloat(const char *Flag, const MArgDatabase &Database, real32 &Value)
+{
+    double Given;
+    if (Database.isFlagSet(Flag) && Database.getFlagArgument(Flag, 0, Given))
+    {
+        Value = (real32)Given;
+    }
+}
+
+// A fill colour component: the flag's value (1.0 when not given) clamped to
+// [0, 1], times 255, to the nearest integer (halves to even).
+uint32 GetColorFlagByte(const MArgDatabase &Database, const char *Flag)
+{
+    real32 Value = 1.0f;
+    GetFlagFloat(Flag, Database, Value);
+    Value = Value > 1.0f ? 1.0f : Value > 0.0f ? Value : 0.0f;
+    return (uint32)std::nearbyint(Value * 255.0f);
+}
+
+// The work of a tool's command on its parsed arguments. Its status starts
+// as failure: a tool fails until it has made its result. A parse that fails
+// is the command's result.
+typedef void ToolCommandWork(const MArgDatabase &Database, MStatus &Status);
+
+template <ToolCommandWork *Work>
+MStatus WithToolArguments(const MSyntax &Syntax, const MArgList &Arguments)
+{
+    MStatus Status;
+    MArgDatabase Database(Syntax, Arguments, &Status);
+    if (Status)
+    {
+        Status = MS::kFailure;
+        Work(Database, Status);
+    }
+    return Status;
+}
+
+// The export context of the whole scene and the node graphs of a tool's two
+// selections, made together and freed together. When Ready is false the
+// command has said why ("Unable to parse Maya DAG", "Unable to create Maya
+// scene graph").
+class ToolGraphsScope
+{
+public:
+    ToolGraphsScope(const MSelectionList &FirstSelection, const MSelectionList &SecondSelection)
+        : Context(CreateExportContext(false)), First(nullptr), Second(nullptr), Ready(false)
+    {
+        if (!Context)
+        {
+            MGlobal::displayInfo("Unable to parse Maya DAG");
+            return;
+        }
+        First = BuildNodeGraphFromSelection(Context, FirstSelection);
+        Second = BuildNodeGraphFromSelection(Context, SecondSelection);
+        Ready = First && Second;
+        if (!Ready)
+        {
+            MGlobal::displayInfo("Unable to create Maya scene graph");
+        }
+    }
+    ~ToolGraphsScope()
+    {
+        FreeNodeGraph(Context, First);
+        FreeNodeGraph(Context, Second);
+        FreeExportContext(Context);
+    }
+    ToolGraphsScope(const ToolGraphsScope &) = delete;
+    ToolGraphsScope &operator=(const ToolGraphsScope &) = delete;
+
+    MayaExportContext *Context;
+    ToolNodeGraph *First;
+    ToolNodeGraph *Second;
+    bool Ready;
+};
+
+// A flag naming Maya objects, one per use and as many uses as wanted
+// (AddFlagSelections reads them).
+void AddSelectionFlag(MSyntax &Syntax, const char *ShortName, const char *LongName)
+{
+    Syntax.addFlag(ShortName, LongName, MSyntax::kSelectionItem);
+    Syntax.makeFlagMultiUse(ShortName);
+}
+
+MSyntax ProximityMapSyntax()
+{
+    MSyntax Syntax;
+    AddSelectionFlag(Syntax, "f", "fromMesh");
+    AddSelectionFlag(Syntax, "t", "toMesh");
+    Syntax.addFlag("min", "minTolerance", MSyntax::kDouble);
+    Syntax.addFlag("max", "maxTolerance", MSyntax::kDouble);
+    Syntax.addFlag("c", "closestCount", MSyntax::kLong);
+    return Syntax;
+}
+
+// The command's result: for "to" vertex i and neighbour j, element
+// 2 (i K + j) is the neighbour's index among the "from" vertices and the
+// element after it its weight. False when the array cannot be had.
+bool SetProximityResult(const int32 *Indices, const real32 *Weights, uint32 EntryCount)
+{
+    try
+    {
+        MDoubleArray Result(EntryCount * 2, 0.0);
+        for (uint32 Entry = 0; Entry < EntryCount; ++Entry)
+        {
+            Result[Entry * 2] = Indices[Entry];
+            Result[Entry * 2 + 1] = Weights[Entry];
+        }
+        MPxCommand::setResult(Result);
+        return true;
+    }
+    catch (const std::bad_alloc &)
+    {
+        return false;
+    }
+}
+
+// The map of the "to" mesh's vertices onto the "from" mesh's, as the
+// command's result.
+void MakeProximityMap(MayaMeshReader *From, MayaMeshReader *To, real32 MinTolerance, real32 MaxTolerance,
+                      int32 K, MStatus &Status)
+{
+    uint64 EntryCount = (uint64)std::max(GetMeshVertexCount(To), 0) * (uint64)K;
+    bool Fits = EntryCount * 2 * sizeof(real64) <= 0x7FFFFFFF;
+    int32 *Indices = Fits ? (int32 *)TessomAllocate((uint32)(EntryCount * sizeof(int32))) : nullptr;
+    real32 *Weights = Fits ? (real32 *)TessomAllocate((uint32)(EntryCount * sizeof(real32))) : nullptr;
+    if (Indices && Weights && BuildVertexProximityMap(From, To, MinTolerance, MaxTolerance, K, Indices, Weights) &&
+        SetProximityResult(Indices, Weights, (uint32)EntryCount))
+    {
+        Status = MS::kSuccess;
+    }
+    else
+    {
+        MGlobal::displayInfo("Out of memory for results.");
+    }
+    TessomDeallocate(Indices);
+    TessomDeallocate(Weights);
+}
+
+void MakeProximityMapCommand(const MArgDatabase &Database, MStatus &Status)
+{
+    MSelectionList To, From;
+    AddFlagSelections(Database, "t", To);
+    AddFlagSelections(Database, "f", From);
+    real32 MinTolerance = DefaultProximityMinTolerance, MaxTolerance = DefaultProximityMaxTolerance;
+    GetFlagFloat("min", Database, MinTolerance);
+    GetFlagFloat("max", Database, MaxTolerance);
+    int K = 1;
+    if (Database.isFlagSet("c"))
+    {
+        Database.getFlagArgument("c", 0, K);
+    }
+    if (To.length() != 1 || From.length() != 1)
+    {
+        MGlobal::displayInfo("You must specify exactly one 'from' mesh and one 'to' mesh.");
+        return;
+    }
+    // Checked before anything is made for the map.
+    if (K < 0 || K > MaximumProximityCount)
+    {
+        MGlobal::displayInfo(MString("The closest count must be from 0 to 16, not ") + K + ".");
+        return;
+    }
+    ToolGraphsScope Graphs(From, To);
+    if (!Graphs.Ready)
+    {
+        return;
+    }
+    if (!Graphs.First->FirstMeshEntry || !Graphs.Second->FirstMeshEntry)
+    {
+        MGlobal::displayInfo("Unable to create Maya scene graph");
+        return;
+    }
+    MayaMeshReader *FromMesh = OpenMeshReader(Graphs.Context, Graphs.First->FirstMeshEntry);
+    MayaMeshReader *ToMesh = OpenMeshReader(Graphs.Context, Graphs.Second->FirstMeshEntry);
+    if (FromMesh && ToMesh)
+    {
+        MakeProximityMap(FromMesh, ToMesh, MinTolerance, MaxTolerance, K, Status);
+    }
+    else
+    {
+        MGlobal::displayInfo("Unable to parse meshes");
+    }
+    CloseMeshReader(FromMesh);
+    CloseMeshReader(ToMesh);
+}
+
+MSyntax TexturePackingSyntax()
+{
+    MSyntax Syntax;
+    Syntax.addFlag("cr", "defaultColorRed", MSyntax::kDouble);
+    Syntax.addFlag("cg", "defaultColorGreen", MSyntax::kDouble);
+    Syntax.addFlag("cb", "defaultColorBlue", MSyntax::kDouble);
+    Syntax.addFlag("ca", "defaultColorAlpha", MSyntax::kDouble);
+    AddSelectionFlag(Syntax, "ct", "colorTexture");
+    AddSelectionFlag(Syntax, "at", "alphaTexture");
+    Syntax.addFlag("cf", "colorFile", MSyntax::kString);
+    Syntax.addFlag("af", "alphaFile", MSyntax::kString);
+    Syntax.addFlag("of", "outputFileName", MSyntax::kString);
+    return Syntax;
+}
+
+// The image of one packing input: that of the graph's first texture entry
+// when it has one, else that of the named file; null when there is neither
+// or it cannot be read. This is where the packing's images come from.
+MayaTextureImage *LoadPackingImage(MayaExportContext *Context, ToolNodeGraph *Graph, const MString &FileName)
+{
+    if (Graph->FirstTextureEntry)
+    {
+        return LoadTextureImage(Context, Graph->FirstTextureEntry);
+    }
+    return FileName.length() ? LoadImageFile(FileName.asChar()) : nullptr;
+}
+
+MString GetFlagString(const MArgDatabase &Database, const char *Flag)
+{
+    MString Value;
+    if (Database.isFlagSet(Flag))
+    {
+        Database.getFlagArgument(Flag, 0, Value);
+    }
+    return Value;
+}
+
+void PackTexturesCommand(const MArgDatabase &Database, MStatus &Status)
+{
+    MSelectionList ColourTextures, AlphaTextures;
+    AddFlagSelections(Database, "ct", ColourTextures);
+    AddFlagSelections(Database, "at", AlphaTextures);
+    MString OutputFileName = GetFlagString(Database, "of");
+    uint32 FillColour = GetColorFlagByte(Database, "cr") | GetColorFlagByte(Database, "cg") << 8 |
+                        GetColorFlagByte(Database, "cb") << 16 | GetColorFlagByte(Database, "ca") << 24;
+    MString ColourFile = GetFlagString(Database, "cf"), AlphaFile = GetFlagString(Database, "af");
+    ToolGraphsScope Graphs(ColourTextures, AlphaTextures);
+    if (!Graphs.Ready)
+    {
+        return;
+    }
+    MayaTextureImage *Colour = LoadPackingImage(Graphs.Context, Graphs.First, ColourFile);
+    MayaTextureImage *Alpha = LoadPackingImage(Graphs.Context, Graphs.Second, AlphaFile);
+    if (PackTextureMaps(Graphs.Context, FillColour, Colour, Alpha, OutputFileName.asChar()))
+    {
+        MPxCommand::setResult(OutputFileName);
+        Status = MS::kSuccess;
+    }
+    else
+    {
+        MGlobal::displayInfo("Unable to pack maps.");
+    }
+    FreeTextureImage(Graphs.Context, Colour);
+    FreeTextureImage(Graphs.Context, Alpha);
+}
+
+// Casting --------------------------------------------------------------------
 
 const char CastingHelpPage[] = "https://tessom.example/help/TessomCast.html";
 
@@ -544,47 +834,22 @@ MSyntax CastSyntax()
     return Syntax;
 }
 
-// Each use's first argument, as text, added to the selection; a name that
-// cannot be added is shown and skipped.
-void AddFlagSelections(const MArgDatabase &Database, const char *Flag, MSelectionList &Selection)
-{
-    for (unsigned Use = 0; Use < Database.numberOfFlagUses(Flag); ++Use)
-    {
-        MArgList Arguments;
-        Database.getFlagArgumentList(Flag, Use, Arguments);
-        MString Name = Arguments.asString(0);
-        if (!Selection.add(Name))
-        {
-            MGlobal::displayInfo("Unrecognized object: " + Name);
-        }
-    }
-}
-
-// The flag's value stored only when the flag is given.
-void GetFlagBool(const char *Flag, const MArgDatabase &Database, bool32 *Word)
+// Word and Integer become the flag's only when the flag is given.
+void GetFlagBool(const char *Flag, const MArgDatabase &Database, bool32 &Word)
 {
     bool Value = false;
     if (Database.isFlagSet(Flag) && Database.getFlagArgument(Flag, 0, Value))
     {
-        *Word = Value ? 1 : 0;
+        Word = Value ? 1 : 0;
     }
 }
 
-void GetFlagFloat(const char *Flag, const MArgDatabase &Database, real32 *Real)
-{
-    double Value = 0;
-    if (Database.isFlagSet(Flag) && Database.getFlagArgument(Flag, 0, Value))
-    {
-        *Real = (real32)Value;
-    }
-}
-
-void GetFlagInteger(const char *Flag, const MArgDatabase &Database, int32 *Integer)
+void GetFlagInteger(const char *Flag, const MArgDatabase &Database, int32 &Integer)
 {
     int Value = 0;
     if (Database.isFlagSet(Flag) && Database.getFlagArgument(Flag, 0, Value))
     {
-        *Integer = Value;
+        Integer = Value;
     }
 }
 
@@ -678,20 +943,20 @@ bool ReadCastFlags(const MArgDatabase &Database, CastFlagTexts &Texts, CastingPa
     Texts.ReadText(Database, "dbg", false, &P->DebugDirectory);
     Texts.ReadText(Database, "wtf", false, &P->WriteToFile);
     Texts.ReadText(Database, "atr", false, &P->FilenameAttribute);
-    GetFlagBool("ovw", Database, &P->OverwriteWithoutAsking);
-    GetFlagBool("al", Database, &P->CastAlpha);
-    GetFlagBool("urn", Database, &P->UseRayNormalForMisses);
-    GetFlagBool("fup", Database, &P->FillUncastPixels);
-    GetFlagBool("wtt", Database, &P->WrapUVs);
-    GetFlagBool("atc", Database, &P->AutoClose);
-    GetFlagBool("fc", Database, &P->ForceChannels);
-    GetFlagInteger("u", Database, &P->DefaultWidth);
-    GetFlagInteger("v", Database, &P->DefaultHeight);
-    GetFlagInteger("ss", Database, &P->Supersampling);
+    GetFlagBool("ovw", Database, P->OverwriteWithoutAsking);
+    GetFlagBool("al", Database, P->CastAlpha);
+    GetFlagBool("urn", Database, P->UseRayNormalForMisses);
+    GetFlagBool("fup", Database, P->FillUncastPixels);
+    GetFlagBool("wtt", Database, P->WrapUVs);
+    GetFlagBool("atc", Database, P->AutoClose);
+    GetFlagBool("fc", Database, P->ForceChannels);
+    GetFlagInteger("u", Database, P->DefaultWidth);
+    GetFlagInteger("v", Database, P->DefaultHeight);
+    GetFlagInteger("ss", Database, P->Supersampling);
     ReadMirrorFlag(Database, "mx", 0, P);
     ReadMirrorFlag(Database, "my", 1, P);
     ReadMirrorFlag(Database, "mz", 2, P);
-    GetFlagFloat("bh", Database, &P->BumpHeight);
+    GetFlagFloat("bh", Database, P->BumpHeight);
     bool FormatKnown = true;
     if (Database.isFlagSet("of"))
     {
@@ -708,44 +973,30 @@ bool ReadCastFlags(const MArgDatabase &Database, CastFlagTexts &Texts, CastingPa
         }
     }
     Texts.ReadText(Database, "bcn", false, &P->BumpMapChannelName);
-    GetFlagBool("af", Database, &P->AllowFallback);
-    GetFlagBool("uav", Database, &P->PrimaryRay.UseAbsoluteValue);
-    GetFlagBool("pc", Database, &P->PrimaryRay.PickClosest);
-    GetFlagBool("aff", Database, &P->PrimaryRay.AllowFrontFacing);
-    GetFlagFloat("fd", Database, &P->PrimaryRay.Floor);
-    GetFlagFloat("cd", Database, &P->PrimaryRay.Ceiling);
-    GetFlagFloat("um", Database, &P->UMultiplier);
-    GetFlagFloat("vm", Database, &P->VMultiplier);
-    GetFlagFloat("nm", Database, &P->NMultiplier);
+    GetFlagBool("af", Database, P->AllowFallback);
+    GetFlagBool("uav", Database, P->PrimaryRay.UseAbsoluteValue);
+    GetFlagBool("pc", Database, P->PrimaryRay.PickClosest);
+    GetFlagBool("aff", Database, P->PrimaryRay.AllowFrontFacing);
+    GetFlagFloat("fd", Database, P->PrimaryRay.Floor);
+    GetFlagFloat("cd", Database, P->PrimaryRay.Ceiling);
+    GetFlagFloat("um", Database, P->UMultiplier);
+    GetFlagFloat("vm", Database, P->VMultiplier);
+    GetFlagFloat("nm", Database, P->NMultiplier);
     return FormatKnown;
 }
 
-// The two graphs of the named meshes in a context of the whole scene, and
-// the cast between them; the command succeeds once the cast has run.
+// The cast between the graphs of the named meshes, in a context of the whole
+// scene; the command succeeds once the cast has run.
 void CastSelections(const MSelectionList &LowRes, const MSelectionList &HighRes,
                     const CastingParameters *Parameters, MStatus &Status)
 {
-    MayaExportContext *Context = CreateExportContext(false);
-    if (!Context)
+    ToolGraphsScope Graphs(LowRes, HighRes);
+    if (Graphs.Ready)
     {
-        MGlobal::displayInfo("Unable to parse Maya DAG");
-        return;
-    }
-    ToolNodeGraph *Low = BuildNodeGraphFromSelection(Context, LowRes);
-    ToolNodeGraph *High = BuildNodeGraphFromSelection(Context, HighRes);
-    if (!Low || !High)
-    {
-        MGlobal::displayInfo("Unable to create Maya scene graph");
-    }
-    else
-    {
-        RunNormalCasting(Context, (HWND)M3dView::applicationShell(), Low, High, Parameters);
+        RunNormalCasting(Graphs.Context, (HWND)M3dView::applicationShell(), Graphs.First, Graphs.Second, Parameters);
         MPxCommand::setResult(Parameters->WriteToFile ? Parameters->WriteToFile : "");
         Status = MS::kSuccess;
     }
-    FreeNodeGraph(Context, Low);
-    FreeNodeGraph(Context, High);
-    FreeExportContext(Context);
 }
 
 MStatus CastMeshes(const MSyntax &Syntax, const MArgList &Arguments)
@@ -801,8 +1052,7 @@ struct CommandRegistration
     MCreateSyntaxFunction Syntax;
 };
 
-// In registration order. TessomProxMap and TessomTexPack come between
-// TessomCast and TessomCastingConsole with their tools.
+// In registration order.
 const CommandRegistration Commands[] = {
     {"TessomExport", ScriptCommand<ExportScene>::Create, ExportSyntax},
     {"TessomLoadSettings", ScriptCommand<WithStringArgument<LoadSettings>>::Create, StringArgumentSyntax},
@@ -815,6 +1065,8 @@ const CommandRegistration Commands[] = {
     {"TessomClearSettings", ScriptCommand<WithStringArgument<ClearSettings>>::Create, StringArgumentSyntax},
     {"TessomDebugCommand", ScriptCommand<WithStringArgument<RunDebugCommand>>::Create, StringArgumentSyntax},
     {"TessomCast", ScriptCommand<CastMeshes>::Create, CastSyntax},
+    {"TessomProxMap", ScriptCommand<WithToolArguments<MakeProximityMapCommand>>::Create, ProximityMapSyntax},
+    {"TessomTexPack", ScriptCommand<WithToolArguments<PackTexturesCommand>>::Create, TexturePackingSyntax},
     {"TessomCastingConsole", CastingConsoleCommand::Create, NoArgumentSyntax},
 };
 

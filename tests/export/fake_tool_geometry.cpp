@@ -2,12 +2,12 @@
 
 #include "tests/export/fake_tool_geometry.h"
 
-int32 GetMeshVertexCount(const MayaMeshReader *Reader)
+int32 GetMeshVertexCount(MayaMeshReader *Reader)
 {
     return (int32)Reader->Positions.size();
 }
 
-void GetMeshVertexPosition(const MayaMeshReader *Reader, int32 Vertex, real32 *Position)
+void GetMeshVertexPosition(MayaMeshReader *Reader, int32 Vertex, real32 *Position)
 {
     ++Reader->PositionReads;
     for (int Axis = 0; Axis < 3; ++Axis)

@@ -29,7 +29,7 @@ struct ProximityMap
 };
 
 // The map of Target's vertices onto Source's; untouched entries read -7.
-ProximityMap MapVertices(const MayaMeshReader &Source, const MayaMeshReader &Target, int32 K,
+ProximityMap MapVertices(MayaMeshReader &Source, MayaMeshReader &Target, int32 K,
                          real32 MinTolerance = DefaultProximityMinTolerance,
                          real32 MaxTolerance = DefaultProximityMaxTolerance)
 {

@@ -180,10 +180,9 @@ MStatus RunMelText(const std::string &Text, bool Display, MayaResult *LastResult
 {
     std::vector<MelStatement> Statements;
     std::string Error;
-    if (!ParseMel(Text, Statements, Error))
-    {
-        MGlobal::displayError(MString("Syntax error: " + Error));
-        return MS::kFailure;
-    }
+    // Most text is plain statements, scanned once; the script parser reports
+    // the faults of the rest.
+    if (!ParseMel(Text, Statements, Error) || StartsMelScript(Statements))
+        return RunMelScript(Text, Display, LastResult);
     return ExecuteMelStatements(Statements, MelUser, Display, LastResult);
 }

@@ -3,9 +3,11 @@
 
 // The MEL subset of the stand-in host: statements of words and quoted
 // strings separated by ";", with "//" and "/* */" comments, and strings
-// joined with "+" inside parentheses. Variables, expressions, procedures and
-// blocks are not part of it and are reported as errors. Only the host's own
-// sources include this header.
+// joined with "+" inside parentheses, which scene files are written in.
+// User text may also be a script (maya_mel_script.cpp): typed variables,
+// expressions, back-quoted commands, blocks, if and for-in. Procedures are
+// not part of it and are reported as errors. Only the host's own sources
+// include this header.
 
 #include "standin/maya/host/maya_host_state.h"
 
@@ -61,6 +63,15 @@ enum MelScanResult
 // not start with a command name.
 MelScanResult ScanMelStatement(MelScanner &Scanner, MelStatement &Statement, std::string &Error);
 
+// A syntax error as the scanners report it: "line L, column C: Message:
+// "..."" with at most 80 characters of Text from Position (quotes and
+// backslashes escaped, control characters shown as '?').
+std::string MelSyntaxError(std::string_view Text, size_t Position, int Line, size_t LineStart,
+                           const std::string &Message);
+// A string's text between its quotes, escapes resolved.
+std::string DecodeMelString(std::string_view Raw);
+bool IsMelControl(char Character);
+
 // Splits text into statements (views of Text, which must outlive them).
 // False with the first error, as ScanMelStatement gives it.
 bool ParseMel(const std::string &Text, std::vector<MelStatement> &Statements, std::string &Error);
@@ -84,8 +95,19 @@ MStatus ExecuteMelStatement(const MelStatement &Statement, MelMode Mode, MayaRes
 // gives the last one.
 MStatus ExecuteMelStatements(const std::vector<MelStatement> &Statements, MelMode Mode, bool Display,
                              MayaResult *LastResult);
-// Parses and runs text in user mode; a syntax error is displayed.
+// Parses and runs text in user mode; a syntax error is displayed. Text the
+// statement scanner refuses, or whose statements start with a word of the
+// script language (if, for, int ...), runs as a script.
 MStatus RunMelText(const std::string &Text, bool Display, MayaResult *LastResult);
+
+// True when a statement of plain-looking text starts with a word of the
+// script language, so that the text is a script.
+bool StartsMelScript(const std::vector<MelStatement> &Statements);
+// Parses the whole script (a syntax error, or a variable used before it is
+// declared, is displayed and nothing runs), then runs it in user mode,
+// stopping at the first failure. Command results are displayed when asked
+// (not those in back quotes); LastResult gets the last command's.
+MStatus RunMelScript(const std::string &Text, bool Display, MayaResult *LastResult);
 
 // Built-in commands of the host. A command may also read the statement's
 // words itself (RunWords), so that long value lists of scene files need no
@@ -131,6 +153,16 @@ template <MayaHostWordsCommand *Command> MStatus WordsFromArguments(const MArgLi
     }
     return Command(Words.data(), Words.size(), Result);
 }
+
+// Commands scripts find and run things with (maya_script_commands.cpp,
+// maya_system_command.cpp).
+MStatus ListNodes(const MArgList &Arguments, MayaResult &Result);
+MStatus ScriptNodeCommand(const MArgList &Arguments, MayaResult &Result);
+MStatus Workspace(const MArgList &Arguments, MayaResult &Result);
+MStatus SystemCommand(const MArgList &Arguments, MayaResult &Result);
+// The project's folder: the one above the scene's when that is named
+// "scenes", else the scene's own ("." for a scene without a file).
+std::string WorkspaceRootDirectory();
 
 // Compound attributes declared by addAttr that still wait for children.
 void FinishPendingAttributes();

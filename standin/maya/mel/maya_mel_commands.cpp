@@ -1083,16 +1083,20 @@ const MayaHostCommandEntry HostCommands[] = {
     {"fileInfo", FileInfo, true},
     {"getAttr", GetAttr, true},
     {"loadPlugin", LoadPlugin, false},
+    {"ls", ListNodes, false},
     {"lockNode", WordsFromArguments<LockNodeWords>, true, LockNodeWords},
     {"parent", Parent, true},
     {"playbackOptions", PlaybackOptions, true},
     {"relationship", WordsFromArguments<RelationshipWords>, true, RelationshipWords},
     {"rename", RenameCommand, true},
     {"requires", Requires, true},
+    {"scriptNode", ScriptNodeCommand, false},
     {"select", Select, true},
     {"setAttr", WordsFromArguments<SetAttrWords>, true, SetAttrWords},
+    {"system", SystemCommand, false},
     {"unloadPlugin", UnloadPlugin, false},
     {"upAxis", UpAxis, true},
+    {"workspace", Workspace, false},
 };
 }  // namespace
 

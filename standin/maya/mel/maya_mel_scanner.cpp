@@ -15,11 +15,6 @@ bool IsSpace(char Character)
     return Character == ' ' || Character == '\t' || Character == '\r' || Character == '\n';
 }
 
-bool IsControl(char Character)
-{
-    return (unsigned char)Character < 0x20 || Character == 0x7F;
-}
-
 struct Scan
 {
     MelScanner &Scanner;
@@ -42,18 +37,7 @@ struct Scan
 
     bool Fail(size_t Position, int Line, size_t LineStart, const std::string &Message)
     {
-        std::string Excerpt;
-        for (size_t Index = Position; Index < Size() && Index - Position < MaximumExcerpt; ++Index)
-        {
-            char Character = Scanner.Text[Index];
-            if (Character == '\n' || Character == '\r')
-                break;
-            if (Character == '"' || Character == '\\')
-                Excerpt += '\\';
-            Excerpt += IsControl(Character) ? '?' : Character;
-        }
-        Error = "line " + std::to_string(Line) + ", column " + std::to_string(Position - LineStart + 1) + ": " +
-                Message + ": \"" + Excerpt + "\"";
+        Error = MelSyntaxError(Scanner.Text, Position, Line, LineStart, Message);
         return false;
     }
     bool FailHere(const std::string &Message)
@@ -151,17 +135,7 @@ struct Scan
             Word.Text = Raw;
             return true;
         }
-        std::string Text;
-        for (size_t Index = 0; Index < Raw.size(); ++Index)
-        {
-            char Character = Raw[Index];
-            if (Character == '\\' && Index + 1 < Raw.size())
-            {
-                char Next = Raw[++Index];
-                Character = Next == 'n' ? '\n' : Next == 't' ? '\t' : Next == 'r' ? '\r' : Next;
-            }
-            Text += Character;
-        }
+        std::string Text = DecodeMelString(Raw);
         if (Decoded)
             *Decoded += Text;
         else
@@ -191,7 +165,7 @@ struct Scan
             char Character = At(Scanner.Position);
             if (Character == '$' || Character == '`' || Character == '=')
                 return FailHere(std::string("'") + Character + "' is not supported by this MEL subset");
-            if (IsControl(Character))
+            if (IsMelControl(Character))
                 return FailHere("invalid character");
             ++Scanner.Position;
         }
@@ -283,7 +257,7 @@ struct Scan
             return FailHere("unexpected character in a list");
         while (!EndsBareWord(Scanner.Position) && At(Scanner.Position) != ',')
         {
-            if (IsControl(At(Scanner.Position)))
+            if (IsMelControl(At(Scanner.Position)))
                 return FailHere("invalid character");
             ++Scanner.Position;
         }
@@ -309,6 +283,44 @@ struct Scan
     }
 };
 }  // namespace
+
+bool IsMelControl(char Character)
+{
+    return (unsigned char)Character < 0x20 || Character == 0x7F;
+}
+
+std::string MelSyntaxError(std::string_view Text, size_t Position, int Line, size_t LineStart,
+                           const std::string &Message)
+{
+    std::string Excerpt;
+    for (size_t Index = Position; Index < Text.size() && Index - Position < MaximumExcerpt; ++Index)
+    {
+        char Character = Text[Index];
+        if (Character == '\n' || Character == '\r')
+            break;
+        if (Character == '"' || Character == '\\')
+            Excerpt += '\\';
+        Excerpt += IsMelControl(Character) ? '?' : Character;
+    }
+    return "line " + std::to_string(Line) + ", column " + std::to_string(Position - LineStart + 1) + ": " + Message +
+           ": \"" + Excerpt + "\"";
+}
+
+std::string DecodeMelString(std::string_view Raw)
+{
+    std::string Text;
+    for (size_t Index = 0; Index < Raw.size(); ++Index)
+    {
+        char Character = Raw[Index];
+        if (Character == '\\' && Index + 1 < Raw.size())
+        {
+            char Next = Raw[++Index];
+            Character = Next == 'n' ? '\n' : Next == 't' ? '\t' : Next == 'r' ? '\r' : Next;
+        }
+        Text += Character;
+    }
+    return Text;
+}
 
 MelScanResult ScanMelStatement(MelScanner &Scanner, MelStatement &Statement, std::string &Error)
 {

@@ -231,7 +231,8 @@ void RegisterCoreNodeTypes()
     MayaNodeType *Script = DeclareNodeType("script", MFn::kScript, "dependNode");
     Add(Script, {MFnTypedAttribute().create("before", "b", MFnData::kString),
                  MFnTypedAttribute().create("after", "a", MFnData::kString),
-                 Numeric("scriptType", "st", MFnNumericData::kLong)});
+                 Numeric("scriptType", "st", MFnNumericData::kLong),
+                 Numeric("sourceType", "stp", MFnNumericData::kLong)});
 }
 
 void CreateDefaultNodes()

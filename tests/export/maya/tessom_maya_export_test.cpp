@@ -89,7 +89,8 @@ TEST_F(TranslatorTest, EachMayaVersionHasItsOwnPlugin)
         const char *Path;
         int Api;
         int32 Major, Minor;
-    } Builds[] = {{TESSOM_MAYA5_0_PLUGIN, 500, 5, 0}, {TESSOM_MAYA4_5_PLUGIN, 450, 4, 5}};
+    } Builds[] = {{TESSOM_MAYA5_0_PLUGIN, 500, 5, 0}, {TESSOM_MAYA4_5_PLUGIN, 450, 4, 5},
+                   {TESSOM_MAYA4_0_PLUGIN, 400, 4, 0}};
     ASSERT_TRUE(UnloadMayaPlugin(PluginName));
     EXPECT_FALSE(LoadMayaPlugin(TESSOM_MAYA5_0_PLUGIN)) << "the 5.0 build declares another API version";
     for (const Build &Each : Builds)

@@ -28,10 +28,11 @@ TEST_F(MelTest, SyntaxErrorsStopTheTextBeforeAnythingRuns)
         const char *Text, *Error;
     } Cases[] = {
         {"createNode transform -n a; setAttr \"a.tx 1", "line 1, column 36: unterminated string: \"\\\"a.tx 1\""},
-        {"createNode transform -n a;\n$x = 1;", "line 2, column 1: '$' is not supported"},
+        {"createNode transform -n a;\n$x = 1;", "line 2, column 1: \"$x\" is an undeclared variable"},
         {"createNode transform -n a; /* open", "unterminated comment"},
         {"createNode transform -n a; \"quoted\" word", "column 28: a statement starts with a command name"},
-        {"createNode transform -n a; setAttr a.tx `getAttr a.ty`", "'`' is not supported"},
+        {"createNode transform -n a; proc p() {}", "column 28: 'proc' is not supported by this MEL subset"},
+        {"createNode transform -n a; if (1) { select a; ", "column 35: unclosed '{'"},
     };
     for (const Case &Each : Cases)
     {
