@@ -58,6 +58,12 @@ Vector3 NewellNormal(const MayaMeshGeometry &Geometry, int Polygon)
 // The loop (start and end in FaceVertices) that holds a face-vertex.
 void LoopOf(const MayaMeshTopology &Topology, int Polygon, int Corner, int &Start, int &End)
 {
+    if (Topology.PolygonLoops[Polygon + 1] - Topology.PolygonLoops[Polygon] == 1)
+    {
+        Start = Topology.PolygonStarts[Polygon];
+        End = Topology.PolygonStarts[Polygon + 1];
+        return;
+    }
     for (int Loop = Topology.PolygonLoops[Polygon]; Loop < Topology.PolygonLoops[Polygon + 1]; ++Loop)
     {
         Start = Topology.LoopStarts[Loop];
