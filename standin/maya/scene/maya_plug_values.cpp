@@ -17,11 +17,12 @@ bool StepMatches(const MPlug::Step &A, const MPlug::Step &B)
     return A.Attribute == B.Attribute && (!A.Attribute->Array || A.Index == B.Index);
 }
 
-bool IsPrefix(const MayaSteps &Prefix, const MayaSteps &Steps)
+// Whether the first Length steps of Prefix begin Steps.
+bool IsPrefix(const MayaSteps &Prefix, size_t Length, const MayaSteps &Steps)
 {
-    if (Prefix.size() > Steps.size())
+    if (Length > Steps.size())
         return false;
-    for (size_t Index = 0; Index < Prefix.size(); ++Index)
+    for (size_t Index = 0; Index < Length; ++Index)
         if (!StepMatches(Prefix[Index], Steps[Index]))
             return false;
     return true;
@@ -70,6 +71,16 @@ bool LeafWithinElement(const MayaSteps &Steps, size_t First, size_t &Leaf)
     return Steps.back().Attribute->Children.empty();
 }
 
+// The value stored under a key of a node's, a compound's or an array's
+// values; added when Create, else null when missing.
+template <typename Container, typename Key> MayaPlugValue *StoredUnder(Container &Values, const Key &Wanted, bool Create)
+{
+    auto Found = Values.find(Wanted);
+    if (Found != Values.end())
+        return &Found->second;
+    return Create ? &Values[Wanted] : nullptr;
+}
+
 // The slot of the last step's value, or of the last step's elements (for an
 // array step, unless IntoLastElement); made when Create.
 StoredSlot LocateStored(MayaNode *Node, const MayaSteps &Steps, bool Create, bool IntoLastElement)
@@ -78,20 +89,10 @@ StoredSlot LocateStored(MayaNode *Node, const MayaSteps &Steps, bool Create, boo
     for (size_t Index = 0; Index < Steps.size(); ++Index)
     {
         const MPlug::Step &Step = Steps[Index];
-        if (Index == 0)
-        {
-            auto Found = Node->Values.find(Step.Attribute);
-            if (Found == Node->Values.end() && !Create)
-                return {};
-            Value = &Node->Values[Step.Attribute];
-        }
-        else
-        {
-            auto Found = Value->Children.find(Step.Attribute);
-            if (Found == Value->Children.end() && !Create)
-                return {};
-            Value = &Value->Children[Step.Attribute];
-        }
+        Value = Index == 0 ? StoredUnder(Node->Values, Step.Attribute, Create)
+                           : StoredUnder(Value->Children, Step.Attribute, Create);
+        if (!Value)
+            return {};
         bool Last = Index + 1 == Steps.size();
         if (!Step.Attribute->Array || (Last && !IntoLastElement))
             continue;
@@ -112,10 +113,9 @@ StoredSlot LocateStored(MayaNode *Node, const MayaSteps &Steps, bool Create, boo
                 return {};
             return {nullptr, Value->Packed.get(), Position * Value->Packed->LeafCount + Leaf};
         }
-        auto Found = Value->Elements.find(Step.Index);
-        if (Found == Value->Elements.end() && !Create)
+        Value = StoredUnder(Value->Elements, Step.Index, Create);
+        if (!Value)
             return {};
-        Value = &Value->Elements[Step.Index];
     }
     return {Value};
 }
@@ -303,9 +303,17 @@ bool Compatible(const MayaAttribute *Source, const MayaAttribute *Destination)
     return true;
 }
 
+// The key of the step before Length (of the plug that the first Length
+// steps name).
+MayaStepKey StepKeyAt(const MayaSteps &Steps, size_t Length)
+{
+    const MPlug::Step &Step = Steps[Length - 1];
+    return {Step.Attribute, Step.Attribute->Array ? Step.Index : -1};
+}
+
 MayaStepKey LastStepKey(const MayaSteps &Steps)
 {
-    return {Steps.back().Attribute, Steps.back().Attribute->Array ? Steps.back().Index : -1};
+    return StepKeyAt(Steps, Steps.size());
 }
 
 void Unregister(MayaConnection *Connection)
@@ -371,7 +379,7 @@ bool StepsResolved(const MayaSteps &Steps)
 
 bool StepsEqual(const MayaSteps &A, const MayaSteps &B)
 {
-    return A.size() == B.size() && IsPrefix(A, B);
+    return A.size() == B.size() && IsPrefix(A, A.size(), B);
 }
 
 std::string StepsName(const MayaSteps &Steps, bool LongNames, bool Condensed)
@@ -550,13 +558,14 @@ std::vector<long long> ExistingElementIndices(MayaNode *Node, const MayaSteps &A
         for (const auto &Element : Holder->Elements)
             Indices.push_back(Element.first);
     }
-    MayaSteps Prefix(ArraySteps.begin(), ArraySteps.end() - 1);
+    const size_t Prefix = ArraySteps.size() - 1;
     const MayaAttribute *ArrayAttribute = ArraySteps.back().Attribute;
-    for (const MayaConnection *Connection : Node->Connections)
-        for (const MayaPlugRef *End : {&Connection->Source, &Connection->Destination})
-            if (End->Node == Node && End->Steps.size() >= ArraySteps.size() && IsPrefix(Prefix, End->Steps) &&
-                End->Steps[Prefix.size()].Attribute == ArrayAttribute)
-                Indices.push_back(End->Steps[Prefix.size()].Index);
+    if (ArrayAttribute->EverConnected)
+        for (const MayaConnection *Connection : Node->Connections)
+            for (const MayaPlugRef *End : {&Connection->Source, &Connection->Destination})
+                if (End->Node == Node && End->Steps.size() >= ArraySteps.size() &&
+                    IsPrefix(ArraySteps, Prefix, End->Steps) && End->Steps[Prefix].Attribute == ArrayAttribute)
+                    Indices.push_back(End->Steps[Prefix].Index);
     if (ArrayAttribute->ComputedIndices)
     {
         std::vector<long long> Computed = ArrayAttribute->ComputedIndices(Node);
@@ -597,18 +606,23 @@ long long NextAvailableElement(MayaNode *Node, const MayaSteps &ArraySteps)
 MayaConnection *IncomingConnection(MayaNode *Node, const MayaSteps &Steps, size_t *MatchedLength)
 {
     // The longest connected prefix: each prefix's last step is looked up.
-    MayaSteps Prefix(Steps);
-    while (!Prefix.empty())
+    if (Node->IncomingByLastStep.empty())
+        return nullptr;
+    for (size_t Length = Steps.size(); Length > 0; --Length)
     {
-        auto Range = Node->IncomingByLastStep.equal_range(LastStepKey(Prefix));
+        if (!Steps[Length - 1].Attribute->EverConnected)
+            continue;
+        auto Range = Node->IncomingByLastStep.equal_range(StepKeyAt(Steps, Length));
         for (auto Each = Range.first; Each != Range.second; ++Each)
-            if (StepsEqual(Each->second->Destination.Steps, Prefix))
+        {
+            const MayaSteps &Destination = Each->second->Destination.Steps;
+            if (Destination.size() == Length && IsPrefix(Destination, Length, Steps))
             {
                 if (MatchedLength)
-                    *MatchedLength = Prefix.size();
+                    *MatchedLength = Length;
                 return Each->second;
             }
-        Prefix.pop_back();
+        }
     }
     return nullptr;
 }
@@ -647,6 +661,9 @@ MStatus ConnectPlugs(const MayaPlugRef &Source, const MayaPlugRef &Destination, 
     if (Destination.Node != Source.Node)
         Destination.Node->Connections.push_back(Connection.get());
     Destination.Node->IncomingByLastStep.emplace(LastStepKey(Destination.Steps), Connection.get());
+    for (const MayaPlugRef *End : {&Source, &Destination})
+        for (const MPlug::Step &Step : End->Steps)
+            Step.Attribute->EverConnected = true;
     for (const MayaPlugRef *End : {&Source, &Destination})
         if (End->Steps.front().Attribute->Array)
         {

@@ -19,11 +19,13 @@
 #include <maya/MStatus.h>
 #include <maya/MTime.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class MPxData;
@@ -125,6 +127,10 @@ struct MayaAttribute : MayaObjectRecord
     // instObjGroups ...): named without an index, it is the named
     // instance's element.
     bool PerInstance = false;
+    // Set once a connection names a plug through this attribute on any node
+    // (never cleared): the elements of an array without it need no walk of
+    // the connections.
+    bool EverConnected = false;
     // Flags of addAttr that the host keeps but does not model (-nn, -min,
     // -max ...), as written; written back with the attribute.
     std::string UnmodelledFlags;
@@ -192,6 +198,68 @@ struct MayaPackedElements
 // Whether an array attribute keeps its elements packed.
 bool HasPackedElements(const MayaAttribute *Attribute);
 
+// The elements of an array value by logical index, kept sorted by index in
+// one block: iteration goes in logical index order (the physical order), an
+// element is found at its own position when the indices below it are dense
+// (0, 1, 2 ..., as scene files write them) and by binary search otherwise.
+// Adding an element moves the ones after it: hold no reference into the
+// elements across an insertion.
+template <typename Value> class MayaElementMap
+{
+public:
+    typedef std::pair<long long, Value> Entry;
+    typedef typename std::vector<Entry>::iterator iterator;
+    typedef typename std::vector<Entry>::const_iterator const_iterator;
+    typedef typename std::vector<Entry>::const_reverse_iterator const_reverse_iterator;
+
+    iterator begin() { return Entries.begin(); }
+    iterator end() { return Entries.end(); }
+    const_iterator begin() const { return Entries.begin(); }
+    const_iterator end() const { return Entries.end(); }
+    const_reverse_iterator rbegin() const { return Entries.rbegin(); }
+    const_reverse_iterator rend() const { return Entries.rend(); }
+    bool empty() const { return Entries.empty(); }
+    size_t size() const { return Entries.size(); }
+
+    iterator find(long long Index)
+    {
+        iterator Found = Entries.begin() + (std::ptrdiff_t)Position(Index);
+        return Found != Entries.end() && Found->first == Index ? Found : Entries.end();
+    }
+    const_iterator find(long long Index) const { return const_cast<MayaElementMap *>(this)->find(Index); }
+    // The element at the index, added (default valued) when missing.
+    Value &operator[](long long Index)
+    {
+        size_t At = Position(Index);
+        if (At == Entries.size() || Entries[At].first != Index)
+            Entries.emplace(Entries.begin() + (std::ptrdiff_t)At, Index, Value());
+        return Entries[At].second;
+    }
+
+private:
+    // Where the element of that index is or would be inserted.
+    size_t Position(long long Index) const
+    {
+        size_t Count = Entries.size();
+        if (Count == 0 || Index > Entries[Count - 1].first)
+            return Count;
+        if (Index >= 0 && (unsigned long long)Index < Count && Entries[(size_t)Index].first == Index)
+            return (size_t)Index;
+        size_t Low = 0, High = Count;
+        while (Low < High)
+        {
+            size_t Middle = Low + (High - Low) / 2;
+            if (Entries[Middle].first < Index)
+                Low = Middle + 1;
+            else
+                High = Middle;
+        }
+        return Low;
+    }
+
+    std::vector<Entry> Entries;
+};
+
 // One attribute's value on one node: a leaf number (internal units), a
 // text, a data object, array elements (packed for flat numbers) and
 // compound children. IsSet marks values that were written (the rest read as
@@ -202,7 +270,7 @@ struct MayaPlugValue
     double Number = 0;
     std::string Text;
     MObject Data;
-    std::map<long long, MayaPlugValue> Elements;
+    MayaElementMap<MayaPlugValue> Elements;
     std::unique_ptr<MayaPackedElements> Packed;
     std::map<const MayaAttribute *, MayaPlugValue> Children;
 };

@@ -170,7 +170,9 @@ MPlug MPlug::child(unsigned Index, MStatus *ReturnStatus) const
     SetStatus(ReturnStatus, Valid);
     if (!Valid)
         return MPlug();
-    std::vector<Step> ChildSteps(Steps);
+    std::vector<Step> ChildSteps;
+    ChildSteps.reserve(Steps.size() + 1);
+    ChildSteps.assign(Steps.begin(), Steps.end());
     ChildSteps.push_back({Steps.back().Attribute->Children[Index], -1});
     return MPlug(Node, ChildSteps);
 }
