@@ -266,28 +266,43 @@ const std::vector<float> &MayaMeshGeometry::FaceVertexNormals() const
     std::vector<int> Parents(Corners);
     std::iota(Parents.begin(), Parents.end(), 0);
     size_t EdgeCount = Topology.EdgeSmooth.size();
-    std::vector<std::vector<int>> CornersOfEdge(EdgeCount);
+    auto SmoothEdgeOf = [&](size_t Corner) {
+        int Edge = Topology.FaceVertexEdges[Corner];
+        return Edge < 0 || (size_t)Edge >= EdgeCount || !Topology.EdgeSmooth[Edge] ? -1 : Edge;
+    };
+    // The corners met so far on each smooth edge, two per use of the edge,
+    // in one block: the edge's users start at UsersStart[Edge].
+    std::vector<int> UsersStart(EdgeCount + 1, 0), UserCount(EdgeCount, 0);
+    for (int Polygon = 0; Polygon < Topology.PolygonCount(); ++Polygon)
+        for (int Corner = Topology.PolygonStarts[Polygon]; Corner < Topology.PolygonStarts[Polygon + 1]; ++Corner)
+            if (int Edge = SmoothEdgeOf((size_t)Corner); Edge >= 0)
+                UsersStart[(size_t)Edge + 1] += 2;
+    for (size_t Edge = 0; Edge < EdgeCount; ++Edge)
+        UsersStart[Edge + 1] += UsersStart[Edge];
+    std::vector<int> EdgeUsers((size_t)UsersStart[EdgeCount]);
     for (int Polygon = 0; Polygon < Topology.PolygonCount(); ++Polygon)
         for (int Corner = Topology.PolygonStarts[Polygon]; Corner < Topology.PolygonStarts[Polygon + 1]; ++Corner)
         {
+            int Edge = SmoothEdgeOf((size_t)Corner);
+            if (Edge < 0)
+                continue;
             int Start = 0, End = 0;
             LoopOf(Topology, Polygon, Corner, Start, End);
             int Next = Corner + 1 < End ? Corner + 1 : Start;
             int A = Topology.FaceVertices[Corner], B = Topology.FaceVertices[Next];
-            int Edge = Topology.FaceVertexEdges[Corner];
-            if (Edge < 0 || (size_t)Edge >= EdgeCount || !Topology.EdgeSmooth[Edge])
-                continue;
-            std::vector<int> &Users = CornersOfEdge[Edge];
-            for (int Other : Users)
+            int *Users = &EdgeUsers[(size_t)UsersStart[(size_t)Edge]];
+            int &Count = UserCount[(size_t)Edge];
+            for (int User = 0; User < Count; ++User)
             {
+                int Other = Users[User];
                 int OtherVertex = Topology.FaceVertices[Other];
                 if (OtherVertex == A)
                     Parents[Find(Parents, Other)] = Find(Parents, Corner);
                 else if (OtherVertex == B)
                     Parents[Find(Parents, Other)] = Find(Parents, Next);
             }
-            Users.push_back(Corner);
-            Users.push_back(Next);
+            Users[Count++] = Corner;
+            Users[Count++] = Next;
         }
     std::vector<Vector3> Sums(Corners);
     for (size_t Corner = 0; Corner < Corners; ++Corner)

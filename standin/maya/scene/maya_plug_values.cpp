@@ -551,28 +551,41 @@ std::vector<long long> ExistingElementIndices(MayaNode *Node, const MayaSteps &A
     std::vector<long long> Indices;
     if (!Node || ArraySteps.empty() || !ArraySteps.back().Attribute->Array)
         return Indices;
+    // Each source gives its indices in order; more than one source is
+    // merged by sorting.
+    int Sources = 0;
     if (const MayaPlugValue *Holder = LocateStored(Node, ArraySteps, false, false).Value)
     {
-        if (Holder->Packed)
-            Indices = Holder->Packed->Indices;
+        if (Holder->Packed && !Holder->Packed->Indices.empty())
+            Indices = Holder->Packed->Indices, ++Sources;
+        if (!Holder->Elements.empty())
+            ++Sources;
+        Indices.reserve(Indices.size() + Holder->Elements.size());
         for (const auto &Element : Holder->Elements)
             Indices.push_back(Element.first);
     }
     const size_t Prefix = ArraySteps.size() - 1;
     const MayaAttribute *ArrayAttribute = ArraySteps.back().Attribute;
+    size_t Before = Indices.size();
     if (ArrayAttribute->EverConnected)
         for (const MayaConnection *Connection : Node->Connections)
             for (const MayaPlugRef *End : {&Connection->Source, &Connection->Destination})
                 if (End->Node == Node && End->Steps.size() >= ArraySteps.size() &&
                     IsPrefix(ArraySteps, Prefix, End->Steps) && End->Steps[Prefix].Attribute == ArrayAttribute)
                     Indices.push_back(End->Steps[Prefix].Index);
+    if (Indices.size() > Before)
+        Sources += 2;  // connections come in creation order
     if (ArrayAttribute->ComputedIndices)
     {
         std::vector<long long> Computed = ArrayAttribute->ComputedIndices(Node);
         Indices.insert(Indices.end(), Computed.begin(), Computed.end());
+        Sources += 2;
     }
-    std::sort(Indices.begin(), Indices.end());
-    Indices.erase(std::unique(Indices.begin(), Indices.end()), Indices.end());
+    if (Sources > 1)
+    {
+        std::sort(Indices.begin(), Indices.end());
+        Indices.erase(std::unique(Indices.begin(), Indices.end()), Indices.end());
+    }
     return Indices;
 }
 

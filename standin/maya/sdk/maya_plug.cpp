@@ -229,9 +229,12 @@ unsigned MPlug::getExistingArrayAttributeIndices(MIntArray &Indices, MStatus *Re
 {
     Indices.clear();
     SetStatus(ReturnStatus, isArray());
-    if (isArray())
-        for (long long Index : ExistingElementIndices(LiveNodeOf(Node), Steps))
-            Indices.append((int)Index);
+    if (!isArray())
+        return 0;
+    std::vector<long long> Existing = ExistingElementIndices(LiveNodeOf(Node), Steps);
+    Indices.setLength((unsigned)Existing.size());
+    for (unsigned Position = 0; Position < Existing.size(); ++Position)
+        Indices[Position] = (int)Existing[Position];
     return Indices.length();
 }
 
