@@ -14,7 +14,8 @@
 // bone bindings, then skeleton, model and the tree writer) and the file's
 // writing; "total_ms" is their sum, the whole export with the skinning.
 // "skin_read_ms" and "triangle_read_ms" time the front end's skin and
-// triangle queries on their own, as a breakdown of the mesh conversion.
+// triangle queries on their own, as a breakdown of the mesh conversion (on
+// the mesh the host has already evaluated).
 // Memory: the peak of what the export takes through the allocation hooks
 // and the language's own allocation, the host's evaluation included
 // ("export_peak_MB"), of the hooks' blocks alone (the exporter's own
@@ -221,6 +222,13 @@ SheetScene &Scene()
     return Made;
 }
 
+// Has the host evaluate the mesh with its normals at the current time.
+void EvaluateSheet(const MDagPath &Shape)
+{
+    MVector Normal;
+    MItMeshPolygon(Shape).getNormal(0, Normal, MSpace::kWorld);
+}
+
 struct PeerRun
 {
     bool Ran;
@@ -303,9 +311,12 @@ void SkinnedMeshExport(benchmark::State &State)
         Counted.Counting = false;
 
         // The breakdown: the front end's skin and triangle queries alone.
+        // The export may leave the scene at another time, so the host
+        // evaluates the mesh and its normals again first, untimed.
         ToolMeshEntry *Mesh = Parse ? Parse->NodeGraph->FirstMeshEntry : nullptr;
         if (Mesh)
         {
+            EvaluateSheet(Sheet.Shape);
             Start = std::chrono::steady_clock::now();
             ReleaseMeshSkinning(GetMeshSkinning(Context, Mesh));
             SkinRead += Seconds(Start);

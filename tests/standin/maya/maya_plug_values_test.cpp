@@ -11,7 +11,10 @@
 #include <maya/MPlugArray.h>
 #include <maya/MSelectionList.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -83,6 +86,96 @@ TEST_F(PlugTest, ArrayElementsAreSparseAndInIndexOrder)
     List.elementByPhysicalIndex(2, &Status);
     EXPECT_FALSE(Status);
     EXPECT_FALSE(List.getValue(Value));
+}
+
+// Elements written out of order, in every way the host stores them, come
+// back by logical index: physical order is index order and each logical
+// index keeps its own value.
+TEST_F(PlugTest, ElementsSetOutOfOrderKeepLogicalOrderInEveryStorage)
+{
+    const long long Order[] = {9, 2, 5, 0, 7, 1};
+    const int Sorted[] = {0, 1, 2, 5, 7, 9};
+    struct Case
+    {
+        const char *Set;  // the setAttr for element %d with value %d
+        std::function<MPlug()> Array;
+        std::function<double(const MPlug &Element)> Read;
+    };
+    auto Number = [](const MPlug &Plug) {
+        double Value = -1;
+        EXPECT_TRUE(Plug.getValue(Value)) << Plug.name();
+        return Value;
+    };
+    const Case Cases[] = {
+        // Compound elements (with an array below) kept as a tree.
+        {"setAttr skin.wl[%d].w[0] %d", [&] { return PlugNamed("skin", "wl"); },
+         [&](const MPlug &Element) { return Number(Element.child(0).elementByLogicalIndex(0)); }},
+        // Numbers packed side by side, within one compound element.
+        {"setAttr skin.wl[3].w[%d] %d", [&] { return PlugNamed("skin", "wl").elementByLogicalIndex(3).child(0); },
+         Number},
+        // Texts.
+        {"setAttr t.names[%d] -type \"string\" \"%d\"", [&] { return PlugNamed("t", "names"); },
+         [](const MPlug &Element) {
+             MString Text;
+             EXPECT_TRUE(Element.getValue(Text));
+             return std::atof(Text.asChar());
+         }},
+        // Matrices.
+        {"setAttr skin.pm[%d] -type \"matrix\" 1 0 0 0 0 1 0 0 0 0 1 0 %d 0 0 1", [&] { return PlugNamed("skin", "pm"); },
+         [](const MPlug &Element) {
+             MObject Data;
+             EXPECT_TRUE(Element.getValue(Data));
+             return MFnMatrixData(Data).matrix()[3][0];
+         }},
+    };
+    for (const Case &Each : Cases)
+    {
+        Mel("file -f -new; createNode skinCluster -n skin; createNode transform -n t; addAttr -ln names -dt string -m t");
+        for (long long Index : Order)
+        {
+            char Line[160];
+            std::snprintf(Line, sizeof Line, Each.Set, (int)Index, (int)(10 * Index));
+            Mel(Line);
+        }
+        MPlug Array = Each.Array();
+        SCOPED_TRACE(Array.name().asChar());
+        MIntArray Indices;
+        ASSERT_EQ(Array.getExistingArrayAttributeIndices(Indices), 6u);
+        ASSERT_EQ(Array.numElements(), 6u);
+        for (unsigned Position = 0; Position < 6; ++Position)
+        {
+            EXPECT_EQ(Indices[Position], Sorted[Position]);
+            MPlug Element = Array.elementByPhysicalIndex(Position);
+            EXPECT_EQ(Element.logicalIndex(), (unsigned)Sorted[Position]);
+            EXPECT_EQ(Each.Read(Element), 10 * Sorted[Position]);
+            EXPECT_EQ(Each.Read(Array.elementByLogicalIndex((unsigned)Sorted[Position])), 10 * Sorted[Position]);
+        }
+    }
+}
+
+// Connected elements join the stored ones in index order, at any depth,
+// read through their connection, and leave with it.
+TEST_F(PlugTest, ConnectedElementsJoinStoredOnesInIndexOrderUntilDisconnected)
+{
+    Mel("createNode skinCluster -n skin; createNode transform -n a; setAttr a.tx 0.25;"
+        "setAttr skin.wl[5].w[7] 0.5; setAttr skin.wl[5].w[1] 0.125; connectAttr a.tx skin.wl[5].w[3];"
+        "connectAttr a.ty skin.wl[2].w[0]");
+    auto Existing = [](MPlug Array) {
+        MIntArray Indices;
+        Array.getExistingArrayAttributeIndices(Indices);
+        return std::vector<int>(Indices.items().begin(), Indices.items().end());
+    };
+    MPlug WeightList = PlugNamed("skin", "wl");
+    MPlug Weights = WeightList.elementByLogicalIndex(5).child(0);
+    EXPECT_EQ(Existing(WeightList), (std::vector<int>{2, 5}));
+    EXPECT_EQ(Existing(Weights), (std::vector<int>{1, 3, 7}));
+    double Value = 0;
+    ASSERT_TRUE(Weights.elementByPhysicalIndex(1).getValue(Value));
+    EXPECT_EQ(Value, 0.25);
+    EXPECT_EQ(Mel("getAttr skin.wl[5].w[7]"), "0.5");
+    Mel("disconnectAttr a.tx skin.wl[5].w[3]; disconnectAttr a.ty skin.wl[2].w[0]");
+    EXPECT_EQ(Existing(WeightList), (std::vector<int>{5}));
+    EXPECT_EQ(Existing(Weights), (std::vector<int>{1, 7}));
 }
 
 TEST_F(PlugTest, ConnectionsDriveTheirDestinationsInCreationOrder)
