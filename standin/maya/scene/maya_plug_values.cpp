@@ -40,7 +40,17 @@ struct StoredSlot
 // The position of an element in a packed array, inserted when Create.
 bool FindElement(MayaPackedElements &Packed, long long Index, bool Create, size_t &Position)
 {
-    auto Found = std::lower_bound(Packed.Indices.begin(), Packed.Indices.end(), Index);
+    // Dense indices (0, 1, 2 ...) sit at their own position; a new last
+    // element goes at the end.
+    size_t Count = Packed.Indices.size();
+    if (Index >= 0 && (unsigned long long)Index < Count && Packed.Indices[(size_t)Index] == Index)
+    {
+        Position = (size_t)Index;
+        return true;
+    }
+    auto Found = Count == 0 || Index > Packed.Indices.back()
+                     ? Packed.Indices.end()
+                     : std::lower_bound(Packed.Indices.begin(), Packed.Indices.end(), Index);
     Position = (size_t)(Found - Packed.Indices.begin());
     if (Found != Packed.Indices.end() && *Found == Index)
         return true;

@@ -31,11 +31,19 @@ MMatrix NormalMatrix(const MDagPath &Path)
     return Path.inclusiveMatrixInverse().transpose();
 }
 
+// Written out (the same arithmetic as MVector's product with a matrix and
+// its length) because every corner of an export comes through here.
 MVector WorldNormal(const double *Normal, const MMatrix &Carry)
 {
-    MVector Turned = MVector(Normal[0], Normal[1], Normal[2]) * Carry;
-    double Size = Turned.length();
-    return Size > 0 ? Turned * (1 / Size) : Turned;
+    const double *Row0 = Carry[0], *Row1 = Carry[1], *Row2 = Carry[2];
+    double X = Normal[0] * Row0[0] + Normal[1] * Row1[0] + Normal[2] * Row2[0];
+    double Y = Normal[0] * Row0[1] + Normal[1] * Row1[1] + Normal[2] * Row2[1];
+    double Z = Normal[0] * Row0[2] + Normal[1] * Row1[2] + Normal[2] * Row2[2];
+    double Size = std::sqrt(X * X + Y * Y + Z * Z);
+    if (!(Size > 0))
+        return MVector(X, Y, Z);
+    double Scale = 1 / Size;
+    return MVector(X * Scale, Y * Scale, Z * Scale);
 }
 
 const MayaBlindData *FindBlindData(const MayaMeshGeometry *Geometry, int Component, MFn::Type Kind, int TypeId)
