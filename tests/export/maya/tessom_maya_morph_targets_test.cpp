@@ -129,7 +129,8 @@ TEST_F(MorphTargetExportTest, EachFrameBecomesAMorphTargetInTheWeldedOrderWhereT
         EXPECT_STREQ("", Mesh->MorphTargets[Frame].ScalarName);  // written for none
         ASSERT_EQ(Primary->VertexCount, Target->VertexCount);
         for (int32 Vertex = 0; Vertex < Target->VertexCount; ++Vertex)
-            EXPECT_TRUE(Near(VertexPosition(Target, Vertex), Points[(size_t)Frame][(size_t)Inputs[(size_t)Vertex]], 1e-5))
+            EXPECT_TRUE(
+                Near(VertexPosition(Target, Vertex), Points[(size_t)Frame][(size_t)Inputs[(size_t)Vertex]], 1e-5))
                 << "frame " << Frame << " vertex " << Vertex;
     }
     // The frames' vertex datas, then the cube's own and the target shape's.
@@ -198,9 +199,10 @@ TEST_F(MorphTargetExportTest, IndexedPositionCurvesAreSharedByTheCopiesOfAPoint)
     for (const Case &Each : Cases)
     {
         Points.clear();
-        const FileInfo *Info = Export(std::string("TessomSetValue \"Create vertex morph curves\" 1 mesh pCubeShape1;"
-                                                  "TessomSetValue \"Use indexed vertex annotation\" 1 mesh pCubeShape1;") +
-                                      Each.Settings);
+        const FileInfo *Info =
+            Export(std::string("TessomSetValue \"Create vertex morph curves\" 1 mesh pCubeShape1;"
+                               "TessomSetValue \"Use indexed vertex annotation\" 1 mesh pCubeShape1;") +
+                   Each.Settings);
         const mesh *Mesh = Cube(Info);
         ASSERT_TRUE(Mesh && Mesh->PrimaryVertexData);
         const vertex_data *Primary = Mesh->PrimaryVertexData;
