@@ -166,6 +166,12 @@ void AllocateWork(MorphWork *Work)
         uint64 CornerBytes = (uint64)Work->TriangleCount * 3 * sizeof(int32);
         Work->Corners = CornerBytes <= MaximumBlockSize ? (int32 *)TessomAllocate((uint32)CornerBytes) : nullptr;
         Work->Inconsistent = !Work->Corners;
+        // A corner the first frame does not record (its vertex data could
+        // not be made) reads as no vertex, never as an unset word.
+        if (Work->Corners)
+        {
+            FillWords((uint32)Work->TriangleCount * 3, 0xFFFFFFFFu, Work->Corners);
+        }
     }
     uint64 MarkBytes = (uint64)Work->ResultVertices * sizeof(int32);
     Work->WrittenIn = MarkBytes <= MaximumBlockSize ? (int32 *)TessomAllocate((uint32)MarkBytes) : nullptr;
