@@ -184,20 +184,27 @@ struct MorphRun
     bool CurvesDropped;
 };
 
-// The frames kept and whether the curves were dropped, from the warnings
-// that say so.
+// The frames kept and whether the curves were dropped, from the export
+// log's warnings that say so (they go to the log, not to the host's
+// messages).
 struct Warnings
 {
     int Kept = -1;
     bool CurvesDropped = false;
 };
 
-void Collect(MayaMessageKind, const char *Text, void *Data)
+Warnings ReadWarnings(const std::string &LogFile)
 {
-    Warnings *Seen = static_cast<Warnings *>(Data);
-    if (const char *Kept = std::strstr(Text, "; the first "))
-        Seen->Kept = std::atoi(Kept + std::strlen("; the first "));
-    Seen->CurvesDropped = Seen->CurvesDropped || std::strstr(Text, "gets no vertex morph curves");
+    Warnings Seen;
+    std::ifstream In(LogFile);
+    for (std::string Line; std::getline(In, Line);)
+    {
+        size_t Kept = Line.find("; the first ");
+        if (Kept != std::string::npos)
+            Seen.Kept = std::atoi(Line.c_str() + Kept + std::strlen("; the first "));
+        Seen.CurvesDropped = Seen.CurvesDropped || Line.find("gets no vertex morph curves") != std::string::npos;
+    }
+    return Seen;
 }
 
 // In the child: the scene, the plug-in, the settings, then the timed export.
@@ -205,8 +212,7 @@ MorphRun ExportGrid(const std::string &Scene, int Frames, bool Curves, const std
 {
     MorphRun Run = {};
 #ifdef TESSOM_MAYA6_0_PLUGIN
-    Warnings Seen;
-    SetMayaMessageSink(Collect, &Seen);
+    SetMayaMessageSink([](MayaMessageKind, const char *, void *) {}, nullptr);  // the settings' echo
     std::string Range = std::to_string(Frames);
     std::string Settings = "playbackOptions -min 1 -max " + Range + " -ast 1 -aet " + Range +
                            "; TessomSetValue \"File compression\" \"No compression\" global File"
@@ -214,9 +220,14 @@ MorphRun ExportGrid(const std::string &Scene, int Frames, bool Curves, const std
                            "; TessomSetValue \"Create vertex morph curves\" " +
                            (Curves ? "1" : "0") +
                            " mesh gridShape; TessomSetValue \"Bones per vertex\" 2 mesh gridShape";
-    if (!RunMel("file -o -f \"" + Scene + "\"") || !LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN) || !RunMel(Settings))
+    std::string LogFile = Output + ".log";
+    if (!RunMel("file -o -f \"" + Scene + "\"") || !LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN) || !RunMel(Settings) ||
+        !RunMel("TessomStartLogging \"" + LogFile + "\""))
         return Run;
     HostExportTiming Timing = TimeHostExport(Output);
+    RunMel("TessomStopLogging");
+    Warnings Seen = ReadWarnings(LogFile);
+    std::remove(LogFile.c_str());
     Run.Exported = Timing.Exported;
     Run.Seconds = Timing.Seconds;
     Run.SceneMegabytes = Timing.SceneMegabytes;
