@@ -160,9 +160,6 @@ MStatus ListNodes(const MArgList &Arguments, MayaResult &Result);
 MStatus ScriptNodeCommand(const MArgList &Arguments, MayaResult &Result);
 MStatus Workspace(const MArgList &Arguments, MayaResult &Result);
 MStatus SystemCommand(const MArgList &Arguments, MayaResult &Result);
-// The project's folder: the one above the scene's when that is named
-// "scenes", else the scene's own ("." for a scene without a file).
-std::string WorkspaceRootDirectory();
 
 // Compound attributes declared by addAttr that still wait for children.
 void FinishPendingAttributes();

@@ -14,23 +14,36 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-// Runs the host program in Directory with the README's arguments; its exit
-// status.
-int RunReadmeExport(const std::string &Directory)
+// A plug-in of the README and the API version the host loads it with.
+struct Build
+{
+    const char *Plugin;
+    const char *Api;
+};
+
+std::ostream &operator<<(std::ostream &Out, const Build &Each)
+{
+    return Out << "API " << Each.Api;
+}
+
+// Runs the host program in Directory with the README's arguments for the
+// build, the system's temporary directory being Temporary; its exit status.
+int RunReadmeExport(const Build &Each, const std::string &Directory, const std::string &Temporary)
 {
     const std::string Scene = std::string(TESSOM_EXAMPLES_DIR) + "/walker.ma";
     pid_t Child = fork();
     if (Child == 0)
     {
-        if (chdir(Directory.c_str()) != 0)
+        if (chdir(Directory.c_str()) != 0 || setenv("TMPDIR", Temporary.c_str(), 1) != 0)
             _exit(126);
-        execl(TESSOM_MAYA_HOST, TESSOM_MAYA_HOST, "-plugin", TESSOM_MAYA6_0_PLUGIN, "-file", Scene.c_str(),
+        execl(TESSOM_MAYA_HOST, TESSOM_MAYA_HOST, "-api", Each.Api, "-plugin", Each.Plugin, "-file", Scene.c_str(),
               "-command", "file -exportAll -type \"Tessom\" \"walker.ts2\"", (char *)nullptr);
         _exit(127);
     }
@@ -40,22 +53,28 @@ int RunReadmeExport(const std::string &Directory)
     return WEXITSTATUS(Status);
 }
 
-// The README's export, loaded back.
-class WalkerExample : public testing::Test
+// The README's export through each build, loaded back. The 4.0 build reads
+// the colour map through Maya's image converter and image library, and
+// leaves no temporary file behind.
+class WalkerExample : public testing::TestWithParam<Build>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(0, RunReadmeExport(Directory.Path()));
+        ASSERT_EQ(0, RunReadmeExport(GetParam(), Directory.Path(), Temporary.Path()));
         ASSERT_TRUE(LoadExportedFile(Directory.File("walker.ts2"), &Exported)) << Exported.File.Error;
         Info = Exported.Info;
+        EXPECT_EQ(std::vector<std::string>(), Temporary.Entries());
     }
-    ScratchDirectory Directory;
+    ScratchDirectory Directory, Temporary;
     ExportedFile Exported;
     const FileInfo *Info = nullptr;
 };
 
-TEST_F(WalkerExample, TheReadmeExportGivesAModelWithTheThreeJointsWhereTheScenePutsThem)
+INSTANTIATE_TEST_SUITE_P(EachBuild, WalkerExample,
+                         testing::Values(Build{TESSOM_MAYA6_0_PLUGIN, "600"}, Build{TESSOM_MAYA4_0_PLUGIN, "400"}));
+
+TEST_P(WalkerExample, TheReadmeExportGivesAModelWithTheThreeJointsWhereTheScenePutsThem)
 {
     ASSERT_GE(Info->ModelCount, 1);
     const model *Walker = Info->Models[0];
@@ -94,7 +113,7 @@ TEST_F(WalkerExample, TheReadmeExportGivesAModelWithTheThreeJointsWhereTheSceneP
     EXPECT_TRUE(HasWeightBias);
 }
 
-TEST_F(WalkerExample, TheReadmeExportAnimatesTheHipsTurnAndTheKneesWeightBias)
+TEST_P(WalkerExample, TheReadmeExportAnimatesTheHipsTurnAndTheKneesWeightBias)
 {
     ASSERT_EQ(1, Info->AnimationCount);
     const animation *Animation = Info->Animations[0];
@@ -137,7 +156,7 @@ TEST_F(WalkerExample, TheReadmeExportAnimatesTheHipsTurnAndTheKneesWeightBias)
     }
 }
 
-TEST_F(WalkerExample, TheReadmeExportWritesTheColourMapPixelForPixelAndTheMaterialThatMapsIt)
+TEST_P(WalkerExample, TheReadmeExportWritesTheColourMapPixelForPixelAndTheMaterialThatMapsIt)
 {
     ASSERT_EQ(1, Info->TextureCount);
     const texture *Texture = Info->Textures[0];
