@@ -23,15 +23,6 @@
 namespace
 {
 
-// Pixel i holds 16 i + 1 .. 16 i + 4: every byte differs, every alpha too.
-std::vector<unsigned char> Picture(int Width, int Height)
-{
-    std::vector<unsigned char> Rgba((size_t)Width * Height * 4);
-    for (size_t Byte = 0; Byte < Rgba.size(); ++Byte)
-        Rgba[Byte] = (unsigned char)(16 * (Byte / 4) + Byte % 4 + 1);
-    return Rgba;
-}
-
 // Names in the directory, sorted.
 std::vector<std::string> EntriesOf(const std::string &Directory)
 {
@@ -99,7 +90,7 @@ protected:
 
 TEST_F(ImageLibraryReadTest, AFoundTextureIsReadTopRowFirstInOneBlockAndItsFilesGo)
 {
-    std::vector<unsigned char> Rgba = Picture(2, 2);
+    std::vector<unsigned char> Rgba = DistinctPixels(2, 2);
     std::string Wood = TemporaryFile("wood.tga");
     WriteTgaFile(Wood, 2, 2, Rgba, true);
     TextureNamed(Wood);
@@ -164,7 +155,7 @@ TEST_F(ImageLibraryReadTest, TheTextureIsLookedForAsNamedThenBesideTheSceneThenI
         std::remove(Beside.c_str());
         std::remove(InProject.c_str());
         if (!Each.File.empty())
-            WriteTgaFile(Each.File, 2, 2, Picture(2, 2), true);
+            WriteTgaFile(Each.File, 2, 2, DistinctPixels(2, 2), true);
         Logged.Clear();
         EXPECT_EQ(!Each.File.empty(), Read() != nullptr);
         EXPECT_EQ(Each.Lines, SearchLines());
@@ -183,10 +174,10 @@ TEST_F(ImageLibraryReadTest, NamesWithQuotesSpacesAndSemicolonsAreOnlyFileNames)
     mkdir(TemporaryFolder.c_str(), 0700);
     setenv("TMPDIR", TemporaryFolder.c_str(), 1);
     std::string Wood = Odd + "/wood.t'g\"a; touch pwned";
-    WriteTgaFile(Wood, 2, 2, Picture(2, 2), true);
+    WriteTgaFile(Wood, 2, 2, DistinctPixels(2, 2), true);
     TextureNamed(Wood);
     ASSERT_NE(nullptr, Read()) << Output();
-    EXPECT_EQ(Picture(2, 2), std::vector<unsigned char>(Image->Pixels, Image->Pixels + 16));
+    EXPECT_EQ(DistinctPixels(2, 2), std::vector<unsigned char>(Image->Pixels, Image->Pixels + 16));
     EXPECT_FALSE(Logged.Contains("Unable"));
     EXPECT_EQ(std::vector<std::string>({"tmp $(x) 'y'; `z`"}), Temporary.Entries());
     EXPECT_EQ(std::vector<std::string>(), EntriesOf(TemporaryFolder));
@@ -220,7 +211,7 @@ TEST_F(ImageLibraryReadTest, TheCopyTakesTheExtensionOfTheFileNameAndTheNodesFul
     // The conversion's own name: where it cannot be written, the converter
     // says so.
     std::string Wood = TemporaryFile("wood.tga");
-    WriteTgaFile(Wood, 2, 2, Picture(2, 2), true);
+    WriteTgaFile(Wood, 2, 2, DistinctPixels(2, 2), true);
     ResetMayaScene();
     TextureNamed(Wood);
     mkdir(TemporaryName(".iff").c_str(), 0700);
@@ -234,7 +225,7 @@ TEST_F(ImageLibraryReadTest, TheCopyTakesTheExtensionOfTheFileNameAndTheNodesFul
 TEST_F(ImageLibraryReadTest, EveryFailedAllocationLeavesNoImageNoFileAndNoLeak)
 {
     std::string Wood = TemporaryFile("wood.tga");
-    WriteTgaFile(Wood, 4, 3, Picture(4, 3), true);
+    WriteTgaFile(Wood, 4, 3, DistinctPixels(4, 3), true);
     TextureNamed(Wood);
     for (int Fail = 0;; ++Fail)
     {
@@ -270,7 +261,7 @@ TEST_F(ImageLibraryReadTest, ANameTooLongForItsBufferTouchesNoFile)
 TEST_F(ImageLibraryReadTest, AnImageFileNamedByPathIsNeverRead)
 {
     std::string Wood = TemporaryFile("wood.tga");
-    WriteTgaFile(Wood, 2, 2, Picture(2, 2), true);
+    WriteTgaFile(Wood, 2, 2, DistinctPixels(2, 2), true);
     EXPECT_EQ(nullptr, LoadImageFile(Wood.c_str()));
     EXPECT_TRUE(Logged.Messages().empty());
 }
