@@ -9,6 +9,7 @@
 // language's own allocation together. No peer exists for this; the figures
 // stand alone.
 
+#include "bench/bench_allocation_peak.h"
 #include "export/maya/tessom_maya_export_context.h"
 #include "export/tessom_scene_parser.h"
 #include "rt/tessom_file_builder.h"
@@ -20,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,36 +31,6 @@
 
 namespace
 {
-
-// Live bytes of the iteration being measured and their peak.
-long long LiveBytes = 0;
-long long PeakBytes = 0;
-bool Counting = false;
-
-void CountTaken(long long Bytes)
-{
-    if (Counting)
-    {
-        LiveBytes += Bytes;
-        PeakBytes = std::max(PeakBytes, LiveBytes);
-    }
-}
-
-void *CountingAllocate(const char *SourceFile, int32 SourceLine, uint32 Alignment, uint32 Size)
-{
-    void *Block = HeapTrackAllocate(SourceFile, SourceLine, Alignment, Size);
-    if (Block)
-        CountTaken(Size);
-    return Block;
-}
-
-void CountingFree(const char *SourceFile, int32 SourceLine, void *Pointer)
-{
-    const TrackedBlockHeader *Header = Pointer ? (const TrackedBlockHeader *)Pointer - 1 : nullptr;
-    if (Header && Header->Magic == TrackedBlockMagic)
-        CountTaken(-(long long)Header->RequestedSize);
-    HeapTrackFree(SourceFile, SourceLine, Pointer);
-}
 
 enum SceneShape
 {
@@ -104,11 +74,11 @@ void SkeletonConversion(benchmark::State &State, SceneShape Shape)
     double WalkSeconds = 0, BuildSeconds = 0;
     long long Peak = 0;
     AllocationCallbackPair Previous = AllocationCallbacks;
-    AllocationCallbacks = {CountingAllocate, CountingFree};
+    AllocationCallbacks = CountingAllocationHooks;
+    AllocationPeak &Counted = BenchAllocations();
     for (auto _ : State)
     {
-        LiveBytes = PeakBytes = 0;
-        Counting = true;
+        Counted.Start();
         auto Start = std::chrono::steady_clock::now();
         MayaExportContext *Context = CreateExportContext(false);
         ParsedScene *Parse = BeginSceneParse(Context);
@@ -120,12 +90,12 @@ void SkeletonConversion(benchmark::State &State, SceneShape Shape)
         BuildSeconds += Seconds(Start);
         if (!Built)
             State.SkipWithError("the file data was not built");
-        Peak = std::max(Peak, PeakBytes);
+        Peak = std::max(Peak, Counted.Peak);
 
         DiscardFileBuilder(Builder);
         EndSceneParse(Parse);
         FreeExportContext(Context);
-        Counting = false;
+        Counted.Counting = false;
     }
     AllocationCallbacks = Previous;
     double Iterations = (double)State.iterations();
@@ -137,29 +107,6 @@ void SkeletonConversion(benchmark::State &State, SceneShape Shape)
 }
 
 } // namespace
-
-// The language's own allocation (the host's scene, the node graph, the
-// front end's values) counted beside the hooks' blocks.
-void *operator new(std::size_t Size)
-{
-    void *Block = std::malloc(Size ? Size : 1);
-    if (!Block)
-        throw std::bad_alloc();
-    CountTaken((long long)malloc_usable_size(Block));
-    return Block;
-}
-
-void operator delete(void *Block) noexcept
-{
-    if (Block)
-        CountTaken(-(long long)malloc_usable_size(Block));
-    std::free(Block);
-}
-
-void operator delete(void *Block, std::size_t) noexcept
-{
-    operator delete(Block);
-}
 
 BENCHMARK_CAPTURE(SkeletonConversion, WideTree, WideTree)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK_CAPTURE(SkeletonConversion, DeepChains, DeepChains)->Unit(benchmark::kMillisecond)->Repetitions(5);

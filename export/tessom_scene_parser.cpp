@@ -3,6 +3,7 @@
 #include "export/tessom_scene_parser.h"
 
 #include "export/tessom_animation_conversion.h"
+#include "export/tessom_mesh_conversion.h"
 #include "export/tessom_model_conversion.h"
 #include "export/tessom_scene_settings.h"
 #include "export/tessom_settings_definitions.h"
@@ -298,6 +299,10 @@ void RunMeshStage(SceneFileData *Data, ProgressWindow *Progress)
         ToolMeshEntry *Mesh = CurrentMeshEntry(&Iterator);
         Mesh->MorphCurveSetCount = 0;
         AddProgressItem(Progress, CopyMeshName(Data->ToolContext, Mesh, Data->Strings));
+        if (IsIncludedInExport(Mesh->SettingsItem))
+        {
+            ConvertMeshNode(Mesh, Data);
+        }
     }
 }
 

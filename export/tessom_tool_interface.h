@@ -144,7 +144,7 @@ int32 GetTriangleMaterialIndex(MayaTriangleIterator *Iterator);
 // Maya triangles are never two-sided, and every vertex component comes from
 // the corner queries (no source).
 bool32 IsTriangleTwoSided(MayaExportContext *Context, ToolMeshEntry *Mesh, MayaTriangleIterator *Iterator);
-const char *GetVertexComponentSource(MayaExportContext *Context, ToolMeshEntry *Mesh);
+const char *GetVertexComponentSource(MayaMeshReader *Reader, int32 Component);
 
 // Triangle and vertex annotations (blind data) ------------------------------
 

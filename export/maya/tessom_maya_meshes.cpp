@@ -82,9 +82,8 @@ void SettleTriangleIterator(MayaTriangleIterator *Iterator)
     {
         return;
     }
-    MPointArray Points;
-    MIntArray Vertices;
-    Polygons.getTriangles(Points, Vertices, MSpace::kObject);
+    MIntArray &Vertices = Iterator->TriangleVertices;
+    Polygons.getTriangles(Iterator->TrianglePoints, Vertices, MSpace::kObject);
     int32 Count = (int32)Polygons.polygonVertexCount();
     Iterator->Corners.setLength(Vertices.length());
     for (uint32 Corner = 0; Corner < Vertices.length(); ++Corner)
@@ -381,7 +380,7 @@ bool32 IsTriangleTwoSided(MayaExportContext *, ToolMeshEntry *, MayaTriangleIter
     return false;
 }
 
-const char *GetVertexComponentSource(MayaExportContext *, ToolMeshEntry *)
+const char *GetVertexComponentSource(MayaMeshReader *, int32)
 {
     return nullptr;
 }

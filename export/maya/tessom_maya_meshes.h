@@ -12,6 +12,7 @@
 #include <maya/MIntArray.h>
 #include <maya/MItMeshPolygon.h>
 #include <maya/MObjectArray.h>
+#include <maya/MPointArray.h>
 #include <maya/MStringArray.h>
 
 struct MemoryArena;
@@ -38,6 +39,10 @@ struct MayaTriangleIterator
     uint32 TriangleIndex = 0;
     // Three polygon-relative vertex positions per triangle of the polygon.
     MIntArray Corners;
+    // The polygon's triangles as getTriangles gives them (kept between
+    // polygons so that their room is reused).
+    MPointArray TrianglePoints;
+    MIntArray TriangleVertices;
 };
 
 struct MayaVertexAnnotationType

@@ -188,11 +188,11 @@ void AddSkinWeight(MayaSkinInfo *Info, int32 Vertex, real32 Weight, ToolBoneEntr
 // The plug's elements, evaluated first when none are known yet.
 void ExistingElements(MPlug &Plug, MIntArray &Indices)
 {
-    if (Plug.numElements() == 0)
+    if (Plug.getExistingArrayAttributeIndices(Indices) == 0)
     {
         Plug.evaluateNumElements();
+        Plug.getExistingArrayAttributeIndices(Indices);
     }
-    Plug.getExistingArrayAttributeIndices(Indices);
 }
 
 // Each connected element of the cluster's matrix plug maps its logical

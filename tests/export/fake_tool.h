@@ -8,6 +8,7 @@
 // how many are alive, and the next value creations can be made to fail.
 
 #include "rt/tessom_types.h"
+#include "tests/export/fake_tool_geometry.h"
 
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 struct MemoryArena;
 struct StringTable;
 struct ToolBoneEntry;
+struct ToolMeshEntry;
 struct VariantReference;
 struct ToolMaterialEntry;
 struct ToolTextureEntry;
@@ -50,6 +52,20 @@ struct FakeAttribute
     std::string Name;
     int Components = 1;
     std::function<real32(real32 Seconds)> Value;
+};
+
+// A mesh entry's polygon mesh (fake_tool_meshes.cpp): Kind as the tool's
+// mesh kind, the scene bone it hangs from (-1 for none), its shader count,
+// and a skin over scene bones (local bone i is SkinBones[i]) with each
+// vertex's (local bone, weight) pairs.
+struct FakeMesh
+{
+    MayaMeshReader Geometry;
+    int Kind = 1;
+    int Bone = -1;
+    int32 Shaders = 0;
+    std::vector<int> SkinBones;
+    std::vector<std::vector<std::pair<int32, real32>>> Influences;
 };
 
 // A texture of the fake scene: its file name and its image, top row first,
@@ -88,6 +104,10 @@ struct FakeScene
     int Animations = 0;
     std::vector<FakeBone> Bones; // made after the meshes, in order
     std::vector<ToolBoneEntry *> BoneEntries; // each Bone's entry in the last graph built
+    // Polygon meshes of the first mesh entries (the others convert nothing)
+    // and the mesh entries of the last graph built.
+    std::vector<FakeMesh> MeshShapes;
+    std::vector<ToolMeshEntry *> MeshEntries;
     // One texture entry per image (after the Textures plain ones), one
     // material entry per material (after the Materials plain ones), and
     // their entries in the last graph built.

@@ -20,6 +20,12 @@ const FakeAttribute &SceneAttributeOf(MayaExportContext *Context, ToolAttributeE
 }
 } // namespace
 
+// The scene's range is the animation entries' one.
+int32 GetSceneFrameCount(MayaExportContext *Context)
+{
+    return Context->Scene->AnimationFrames;
+}
+
 int32 GetAnimationFrameCount(ToolAnimationEntry *Animation)
 {
     return Animation->FrameCount;

@@ -9,6 +9,7 @@
 #include "rt/tessom_types.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 struct MayaMeshReader
@@ -16,6 +17,15 @@ struct MayaMeshReader
     std::vector<std::array<real32, 3>> Positions;
     // Position queries answered so far.
     int PositionReads = 0;
+    // For the mesh conversion (fake_tool_meshes.cpp): triangles with their
+    // material indices (0 where none is given), the material count, UV set
+    // names, and one integer annotation per triangle (INT_MIN for none; no
+    // annotation type when empty).
+    std::vector<std::array<int32, 3>> Triangles;
+    std::vector<int32> TriangleMaterials;
+    int32 MaterialCount = 1;
+    std::vector<std::string> UVSetNames;
+    std::vector<int32> TriangleAnnotations;
 };
 
 struct MayaTextureImage

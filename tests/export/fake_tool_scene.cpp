@@ -116,9 +116,11 @@ ToolNodeGraph *BuildNodeGraph(MayaExportContext *Context)
     CreateSceneTexturesAndMaterials(Context, Graph);
     for (int Index = 0; Index < Scene.Models; ++Index)
         CreateBoneEntry(Graph);
+    Context->Scene->MeshEntries.clear();
     for (int Index = 0; Index < Scene.Meshes; ++Index)
     {
         ToolMeshEntry *Mesh = CreateMeshEntry(Graph);
+        Context->Scene->MeshEntries.push_back(Mesh);
         if (Scene.Models > 0)
             MergeToolNodes(Graph, Graph->FirstBoneEntry->Owner, Mesh->Owner);
     }

@@ -90,9 +90,8 @@ struct TopologyReader
 
     // Sets keep their logical order; a face's set index names the logical one.
     template <typename Set>
-    void ReadSets(const char *Array, const char *NameChild, const char *PointsChild, unsigned Width,
-                  std::vector<Set> &Sets, std::vector<int> &ByIndex,
-                  void (*Store)(Set &, const double *, unsigned))
+    void ReadSets(const char *Array, const char *NameChild, const char *PointsChild, std::vector<Set> &Sets,
+                  std::vector<int> &ByIndex, void (*Store)(Set &, size_t, const double *, unsigned))
     {
         ForEachStoredCompound(Node, Array, [&](long long Index, const MayaPlugValue &Element,
                                                const MayaAttribute *Attribute) {
@@ -100,14 +99,12 @@ struct TopologyReader
                 return;
             Set Each;
             Each.Name = StoredChildText(Element, Attribute, NameChild);
-            ForEachStoredChildElement(Element, Attribute, PointsChild, [&](long long Point, const double *Leaves,
-                                                                            unsigned Count) {
-                if (Point >= (1 << 24))
-                    return;
-                (void)Width;
-                Store(Each, Leaves, Count);
-                (void)Point;
-            });
+            // A point missing between others reads as zeros.
+            ForEachStoredChildElement(Element, Attribute, PointsChild,
+                                      [&](long long Point, const double *Leaves, unsigned Count) {
+                                          if (Point >= 0 && Point < (1 << 24))
+                                              Store(Each, (size_t)Point, Leaves, Count);
+                                      });
             if ((long long)ByIndex.size() <= Index)
                 ByIndex.resize((size_t)Index + 1, -1);
             ByIndex[(size_t)Index] = (int)Sets.size();
@@ -204,17 +201,23 @@ std::shared_ptr<const MayaMeshTopology> ReadOwnTopology(MayaNode *Node, int Vert
     Topology->VertexCount = VertexCount;
     TopologyReader Reader{Node, *Topology, {}, {}, 0};
     Reader.ReadEdges();
-    Reader.ReadSets<MayaMeshUVSet>("uvSet", "uvSetName", "uvSetPoints", 2, Topology->UVSets, Reader.UVSetByIndex,
-                                   [](MayaMeshUVSet &Set, const double *Leaves, unsigned Count) {
-                                       Set.U.push_back(Count > 0 ? (float)Leaves[0] : 0);
-                                       Set.V.push_back(Count > 1 ? (float)Leaves[1] : 0);
+    Reader.ReadSets<MayaMeshUVSet>("uvSet", "uvSetName", "uvSetPoints", Topology->UVSets, Reader.UVSetByIndex,
+                                   [](MayaMeshUVSet &Set, size_t Point, const double *Leaves, unsigned Count) {
+                                       if (Set.U.size() <= Point)
+                                           Set.U.resize(Point + 1, 0.0f), Set.V.resize(Point + 1, 0.0f);
+                                       Set.U[Point] = Count > 0 ? (float)Leaves[0] : 0;
+                                       Set.V[Point] = Count > 1 ? (float)Leaves[1] : 0;
                                    });
-    Reader.ReadSets<MayaMeshColorSet>("colorSet", "colorName", "colorSetPoints", 4, Topology->ColorSets,
+    Reader.ReadSets<MayaMeshColorSet>("colorSet", "colorName", "colorSetPoints", Topology->ColorSets,
                                       Reader.ColorSetByIndex,
-                                      [](MayaMeshColorSet &Set, const double *Leaves, unsigned Count) {
+                                      [](MayaMeshColorSet &Set, size_t Point, const double *Leaves,
+                                         unsigned Count) {
+                                          if (Set.RGBA.size() <= 4 * Point)
+                                              Set.RGBA.resize(4 * (Point + 1), 0.0f);
                                           for (unsigned Channel = 0; Channel < 4; ++Channel)
-                                              Set.RGBA.push_back(Channel < Count ? (float)Leaves[Channel]
-                                                                                 : Channel == 3 ? 1.0f : 0.0f);
+                                              Set.RGBA[4 * Point + Channel] = Channel < Count ? (float)Leaves[Channel]
+                                                                              : Channel == 3 ? 1.0f
+                                                                                             : 0.0f;
                                       });
     Reader.ReadFaces();
     if (Reader.DroppedFaces > 0)

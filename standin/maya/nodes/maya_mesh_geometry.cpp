@@ -58,6 +58,12 @@ Vector3 NewellNormal(const MayaMeshGeometry &Geometry, int Polygon)
 // The loop (start and end in FaceVertices) that holds a face-vertex.
 void LoopOf(const MayaMeshTopology &Topology, int Polygon, int Corner, int &Start, int &End)
 {
+    if (Topology.PolygonLoops[Polygon + 1] - Topology.PolygonLoops[Polygon] == 1)
+    {
+        Start = Topology.PolygonStarts[Polygon];
+        End = Topology.PolygonStarts[Polygon + 1];
+        return;
+    }
     for (int Loop = Topology.PolygonLoops[Polygon]; Loop < Topology.PolygonLoops[Polygon + 1]; ++Loop)
     {
         Start = Topology.LoopStarts[Loop];
@@ -179,6 +185,33 @@ void ClipEars(const std::vector<Point2> &Plane, std::vector<int> Ring, std::vect
     }
     if (Ring.size() == 3)
         Out.insert(Out.end(), Ring.begin(), Ring.end());
+}
+
+// Triangles and convex quads without holes, cut as ear clipping cuts them
+// (the quad's first ear is its first corner), without the general path's
+// work; false for other polygons.
+bool ConvexFastPath(const MayaMeshGeometry &Geometry, int First, int Count, const Vector3 &Normal,
+                    std::vector<int> &Out)
+{
+    if (Count == 3)
+    {
+        Out.insert(Out.end(), {0, 1, 2});
+        return true;
+    }
+    if (Count != 4)
+        return false;
+    Vector3 Corners[4];
+    for (int Corner = 0; Corner < 4; ++Corner)
+        Corners[Corner] = PointAt(Geometry, Geometry.Topology->FaceVertices[(size_t)(First + Corner)]);
+    for (int Corner = 0; Corner < 4; ++Corner)
+    {
+        Vector3 Turn = Cross(Minus(Corners[Corner], Corners[(Corner + 3) % 4]),
+                             Minus(Corners[(Corner + 1) % 4], Corners[Corner]));
+        if (!(Dot(Turn, Normal) > 0))
+            return false;
+    }
+    Out.insert(Out.end(), {3, 0, 1, 1, 2, 3});
+    return true;
 }
 
 // Relative size below which a polygon counts as having no area.
@@ -307,7 +340,13 @@ void MayaMeshGeometry::Triangulate() const
             Vector3 P = PointAt(*this, Topology.FaceVertices[First + Corner]);
             Extent = std::max(Extent, std::max(std::fabs(P.X), std::max(std::fabs(P.Y), std::fabs(P.Z))));
         }
-        if (Count >= 3 && Size > DegenerateArea * std::max(1.0, Extent * Extent))
+        bool Holed = Topology.PolygonLoops[Polygon + 1] - Topology.PolygonLoops[Polygon] > 1;
+        if (Count >= 3 && Size > DegenerateArea * std::max(1.0, Extent * Extent) && !Holed &&
+            ConvexFastPath(*this, First, Count, Newell, Triangles))
+        {
+            Valid[Polygon] = 1;
+        }
+        else if (Count >= 3 && Size > DegenerateArea * std::max(1.0, Extent * Extent))
         {
             Valid[Polygon] = 1;
             // Project onto the plane across the normal's largest axis, keeping

@@ -26,9 +26,13 @@ MPoint PointOf(const MayaMeshGeometry &Geometry, int Vertex, const MMatrix *Worl
 }
 
 // Normals go through the inverse transpose of the world matrix.
-MVector WorldNormal(const double *Normal, const MDagPath &Path)
+MMatrix NormalMatrix(const MDagPath &Path)
 {
-    MMatrix Carry = Path.inclusiveMatrixInverse().transpose();
+    return Path.inclusiveMatrixInverse().transpose();
+}
+
+MVector WorldNormal(const double *Normal, const MMatrix &Carry)
+{
     MVector Turned = MVector(Normal[0], Normal[1], Normal[2]) * Carry;
     double Size = Turned.length();
     return Size > 0 ? Turned * (1 / Size) : Turned;
@@ -75,6 +79,33 @@ void GroupPolygons(const MayaSetMember &Member, int PolygonCount, std::vector<in
 }
 }  // namespace
 
+struct MFnMesh::Evaluated
+{
+    unsigned long long Generation = ~0ull;
+    double Time = 0;
+    const MayaObjectRecord *Node = nullptr;
+    std::shared_ptr<const MayaMeshGeometry> Geometry;
+    MMatrix World, NormalWorld;
+};
+
+const MFnMesh::Evaluated &MFnMesh::Current() const
+{
+    if (!Cache)
+        Cache = std::make_shared<Evaluated>();
+    Evaluated &Kept = *Cache;
+    const MayaObjectRecord *Node = attached(nullptr) ? Object.record() : nullptr;
+    if (Kept.Generation != Scene().Generation || !(Kept.Time == Scene().CurrentTime) || Kept.Node != Node)
+    {
+        Kept.Generation = Scene().Generation;
+        Kept.Time = Scene().CurrentTime;
+        Kept.Node = Node;
+        Kept.Geometry = Node ? CurrentGeometry(Object) : nullptr;
+        Kept.World = Path.inclusiveMatrix();
+        Kept.NormalWorld = NormalMatrix(Path);
+    }
+    return Kept;
+}
+
 MFnMesh::MFnMesh(const MObject &Node, MStatus *ReturnStatus)
 {
     MStatus Status = setObject(Node);
@@ -90,35 +121,36 @@ MFnMesh::MFnMesh(const MDagPath &Path, MStatus *ReturnStatus)
 }
 
 #define MESH_OR(Failure)                                                                                           \
-    std::shared_ptr<const MayaMeshGeometry> Geometry = attached(nullptr) ? CurrentGeometry(Object) : nullptr;    \
+    const Evaluated &Now = Current();                                                                              \
+    const MayaMeshGeometry *Geometry = Now.Geometry.get();                                                         \
     if (!Geometry)                                                                                                 \
         return Failure;
 
 int MFnMesh::numVertices(MStatus *ReturnStatus) const
 {
     bool Attached = attached(ReturnStatus);
-    std::shared_ptr<const MayaMeshGeometry> Geometry = Attached ? CurrentGeometry(Object) : nullptr;
+    const MayaMeshGeometry *Geometry = Attached ? Current().Geometry.get() : nullptr;
     return Geometry ? (int)(Geometry->Points.size() / 3) : 0;
 }
 
 int MFnMesh::numPolygons(MStatus *ReturnStatus) const
 {
     bool Attached = attached(ReturnStatus);
-    std::shared_ptr<const MayaMeshGeometry> Geometry = Attached ? CurrentGeometry(Object) : nullptr;
+    const MayaMeshGeometry *Geometry = Attached ? Current().Geometry.get() : nullptr;
     return Geometry ? Geometry->Topology->PolygonCount() : 0;
 }
 
 int MFnMesh::numEdges(MStatus *ReturnStatus) const
 {
     bool Attached = attached(ReturnStatus);
-    std::shared_ptr<const MayaMeshGeometry> Geometry = Attached ? CurrentGeometry(Object) : nullptr;
+    const MayaMeshGeometry *Geometry = Attached ? Current().Geometry.get() : nullptr;
     return Geometry ? (int)Geometry->Topology->EdgeSmooth.size() : 0;
 }
 
 int MFnMesh::numFaceVertices(MStatus *ReturnStatus) const
 {
     bool Attached = attached(ReturnStatus);
-    std::shared_ptr<const MayaMeshGeometry> Geometry = Attached ? CurrentGeometry(Object) : nullptr;
+    const MayaMeshGeometry *Geometry = Attached ? Current().Geometry.get() : nullptr;
     return Geometry ? (int)Geometry->Topology->FaceVertices.size() : 0;
 }
 
@@ -127,8 +159,7 @@ MStatus MFnMesh::getPoint(int Vertex, MPoint &Point, MSpace::Space Space) const
     MESH_OR(MS::kInvalidParameter)
     if (Vertex < 0 || (size_t)Vertex >= Geometry->Points.size() / 3)
         return MS::kInvalidParameter;
-    MMatrix World = Path.inclusiveMatrix();
-    Point = PointOf(*Geometry, Vertex, Space == MSpace::kWorld ? &World : nullptr);
+    Point = PointOf(*Geometry, Vertex, Space == MSpace::kWorld ? &Now.World : nullptr);
     return MS::kSuccess;
 }
 
@@ -136,9 +167,8 @@ MStatus MFnMesh::getPoints(MPointArray &Points, MSpace::Space Space) const
 {
     Points.clear();
     MESH_OR(MS::kInvalidParameter)
-    MMatrix World = Path.inclusiveMatrix();
     for (size_t Vertex = 0; Vertex < Geometry->Points.size() / 3; ++Vertex)
-        Points.append(PointOf(*Geometry, (int)Vertex, Space == MSpace::kWorld ? &World : nullptr));
+        Points.append(PointOf(*Geometry, (int)Vertex, Space == MSpace::kWorld ? &Now.World : nullptr));
     return MS::kSuccess;
 }
 
@@ -161,14 +191,14 @@ MStatus MFnMesh::getPolygonNormal(int Polygon, MVector &Normal, MSpace::Space Sp
         return MS::kInvalidParameter;
     double Own[3];
     Geometry->PolygonNormal(Polygon, Own);
-    Normal = Space == MSpace::kWorld ? WorldNormal(Own, Path) : MVector(Own);
+    Normal = Space == MSpace::kWorld ? WorldNormal(Own, Now.NormalWorld) : MVector(Own);
     return MS::kSuccess;
 }
 
 int MFnMesh::numUVSets(MStatus *ReturnStatus) const
 {
     bool Attached = attached(ReturnStatus);
-    std::shared_ptr<const MayaMeshGeometry> Geometry = Attached ? CurrentGeometry(Object) : nullptr;
+    const MayaMeshGeometry *Geometry = Attached ? Current().Geometry.get() : nullptr;
     return Geometry ? (int)Geometry->Topology->UVSets.size() : 0;
 }
 
@@ -194,7 +224,7 @@ MStatus MFnMesh::getCurrentUVSetName(MString &Name) const
 int MFnMesh::numUVs(const MString *UVSet, MStatus *ReturnStatus) const
 {
     bool Attached = attached(ReturnStatus);
-    std::shared_ptr<const MayaMeshGeometry> Geometry = Attached ? CurrentGeometry(Object) : nullptr;
+    const MayaMeshGeometry *Geometry = Attached ? Current().Geometry.get() : nullptr;
     if (!Geometry || Geometry->Topology->UVSets.empty())
         return 0;
     const MayaMeshTopology &Topology = *Geometry->Topology;
@@ -207,7 +237,7 @@ int MFnMesh::numUVs(const MString *UVSet, MStatus *ReturnStatus) const
 int MFnMesh::numColorSets(MStatus *ReturnStatus) const
 {
     bool Attached = attached(ReturnStatus);
-    std::shared_ptr<const MayaMeshGeometry> Geometry = Attached ? CurrentGeometry(Object) : nullptr;
+    const MayaMeshGeometry *Geometry = Attached ? Current().Geometry.get() : nullptr;
     return Geometry ? (int)Geometry->Topology->ColorSets.size() : 0;
 }
 
@@ -231,7 +261,7 @@ MStatus MFnMesh::getConnectedShaders(unsigned Instance, MObjectArray &Shaders, M
     MayaNode *Mesh = attached(nullptr) ? LiveNodeOf(Object) : nullptr;
     if (!Mesh)
         return MS::kInvalidParameter;
-    std::shared_ptr<const MayaMeshGeometry> Geometry = CurrentGeometry(Object);
+    const MayaMeshGeometry *Geometry = Current().Geometry.get();
     int PolygonCount = Geometry ? Geometry->Topology->PolygonCount() : 0;
     std::vector<int> Assigned(PolygonCount, -1);
     std::vector<std::pair<int, std::vector<int>>> Groups;
@@ -314,13 +344,13 @@ MStatus MFnMesh::getBlindDataAttrNames(int TypeId, MStringArray &LongNames, MStr
 bool MFnMesh::hasBlindData(int Component, MFn::Type ComponentType, int TypeId, MStatus *ReturnStatus) const
 {
     bool Attached = attached(ReturnStatus);
-    std::shared_ptr<const MayaMeshGeometry> Geometry = Attached ? CurrentGeometry(Object) : nullptr;
-    return FindBlindData(Geometry.get(), Component, ComponentType, TypeId) != nullptr;
+    const MayaMeshGeometry *Geometry = Attached ? Current().Geometry.get() : nullptr;
+    return FindBlindData(Geometry, Component, ComponentType, TypeId) != nullptr;
 }
 
 #define BLIND_VALUE(Expression)                                                                                    \
     MESH_OR(MS::kInvalidParameter)                                                                                 \
-    const MayaBlindValue *Found = FindBlindValue(Geometry.get(), Component, ComponentType, TypeId, Attribute);     \
+    const MayaBlindValue *Found = FindBlindValue(Geometry, Component, ComponentType, TypeId, Attribute);     \
     if (!Found)                                                                                                    \
         return MS::kFailure;                                                                                       \
     Value = Expression;                                                                                            \
@@ -368,6 +398,11 @@ MItMeshPolygon::MItMeshPolygon(const MDagPath &MeshPath, MObject Component, MSta
     : Path(MeshPath), HasPath(true)
 {
     Geometry = MeshPath.isValid() && MeshPath.node().hasFn(MFn::kMesh) ? CurrentGeometry(MeshPath.node()) : nullptr;
+    if (Geometry)
+    {
+        World = Path.inclusiveMatrix();
+        NormalWorld = NormalMatrix(Path);
+    }
     if (MayaComponentRecord *Faces = RecordAs<MayaComponentRecord>(Component, MFn::kMeshPolygonComponent))
     {
         All = false;
@@ -386,6 +421,8 @@ MItMeshPolygon::MItMeshPolygon(const MObject &Mesh, MStatus *ReturnStatus)
     {
         Path = FirstPathTo(NodeOf(Mesh));
         HasPath = true;
+        World = Path.inclusiveMatrix();
+        NormalWorld = NormalMatrix(Path);
     }
     if (ReturnStatus)
         *ReturnStatus = Geometry ? MS::kSuccess : MS::kInvalidParameter;
@@ -400,7 +437,12 @@ int MItMeshPolygon::count(MStatus *ReturnStatus) const
     return !Geometry ? 0 : All ? Geometry->Topology->PolygonCount() : (int)Polygons.size();
 }
 
-bool MItMeshPolygon::isDone(MStatus *ReturnStatus) const { return (int)Position >= count(ReturnStatus); }
+bool MItMeshPolygon::isDone(MStatus *ReturnStatus) const
+{
+    if (ReturnStatus)
+        *ReturnStatus = Geometry ? MS::kSuccess : MS::kFailure;
+    return !Geometry || Position >= (All ? (unsigned)Geometry->Topology->PolygonCount() : (unsigned)Polygons.size());
+}
 
 MStatus MItMeshPolygon::next()
 {
@@ -416,6 +458,15 @@ MStatus MItMeshPolygon::reset()
     return Geometry ? MS::kSuccess : MS::kFailure;
 }
 
+int MItMeshPolygon::CurrentPolygon() const
+{
+    if (!Geometry)
+        return -1;
+    if (All)
+        return Position < (unsigned)Geometry->Topology->PolygonCount() ? (int)Position : -1;
+    return Position < Polygons.size() ? Polygons[Position] : -1;
+}
+
 unsigned MItMeshPolygon::index(MStatus *ReturnStatus) const
 {
     if (isDone(ReturnStatus))
@@ -428,10 +479,10 @@ unsigned MItMeshPolygon::index(MStatus *ReturnStatus) const
 }
 
 #define POLYGON_OR(Failure)                                                                                        \
-    if (isDone())                                                                                                  \
+    int Polygon = CurrentPolygon();                                                                                \
+    if (Polygon < 0)                                                                                               \
         return Failure;                                                                                            \
     const MayaMeshTopology &Topology = *Geometry->Topology;                                                        \
-    int Polygon = (int)index();                                                                                    \
     int First = Topology.PolygonStarts[Polygon];                                                                   \
     int Count = Topology.PolygonVertexCount(Polygon);                                                              \
     (void)First, (void)Count;
@@ -470,7 +521,6 @@ MPoint MItMeshPolygon::point(int Vertex, MSpace::Space Space, MStatus *ReturnSta
     int MeshVertex = vertexIndex(Vertex, ReturnStatus);
     if (MeshVertex < 0)
         return MPoint();
-    MMatrix World = Path.inclusiveMatrix();
     return PointOf(*Geometry, MeshVertex, Space == MSpace::kWorld ? &World : nullptr);
 }
 
@@ -481,7 +531,7 @@ MStatus MItMeshPolygon::getNormal(unsigned Vertex, MVector &Normal, MSpace::Spac
         return MS::kInvalidParameter;
     const float *Own = &Geometry->FaceVertexNormals()[3 * (size_t)(First + (int)Vertex)];
     double Values[3] = {Own[0], Own[1], Own[2]};
-    Normal = Space == MSpace::kWorld ? WorldNormal(Values, Path) : MVector(Values);
+    Normal = Space == MSpace::kWorld ? WorldNormal(Values, NormalWorld) : MVector(Values);
     return MS::kSuccess;
 }
 
@@ -490,7 +540,7 @@ MStatus MItMeshPolygon::getNormal(MVector &Normal, MSpace::Space Space) const
     POLYGON_OR(MS::kFailure)
     double Own[3];
     Geometry->PolygonNormal(Polygon, Own);
-    Normal = Space == MSpace::kWorld ? WorldNormal(Own, Path) : MVector(Own);
+    Normal = Space == MSpace::kWorld ? WorldNormal(Own, NormalWorld) : MVector(Own);
     return MS::kSuccess;
 }
 
@@ -578,7 +628,6 @@ MStatus MItMeshPolygon::getTriangles(MPointArray &Points, MIntArray &Vertices, M
     POLYGON_OR(MS::kFailure)
     int Triangles = 0;
     const int *Corners = Geometry->PolygonTriangles(Polygon, &Triangles);
-    MMatrix World = Path.inclusiveMatrix();
     for (int Corner = 0; Corner < 3 * Triangles; ++Corner)
     {
         int Vertex = Topology.FaceVertices[(size_t)(First + Corners[Corner])];

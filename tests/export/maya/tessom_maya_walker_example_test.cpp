@@ -113,6 +113,27 @@ TEST_P(WalkerExample, TheReadmeExportGivesAModelWithTheThreeJointsWhereTheSceneP
     EXPECT_TRUE(HasWeightBias);
 }
 
+TEST_P(WalkerExample, TheReadmeExportGivesTheModelItsSkinnedLegMesh)
+{
+    ASSERT_EQ(1, Info->MeshCount);
+    const mesh *Leg = Info->Meshes[0];
+    EXPECT_STREQ("legShape", Leg->Name);
+    ASSERT_TRUE(Leg->PrimaryVertexData && Leg->PrimaryTopology);
+    // 44 polygons in 92 triangles over 68 welded vertices.
+    EXPECT_EQ(3 * 92, Leg->PrimaryTopology->IndexCount);
+    EXPECT_EQ(68, Leg->PrimaryVertexData->VertexCount);
+    ASSERT_EQ(1, Leg->MaterialBindingCount);
+    ASSERT_NE(nullptr, Leg->MaterialBindings[0].Material);
+    EXPECT_STREQ("skin", Leg->MaterialBindings[0].Material->Name);
+    ASSERT_EQ(3, Leg->BoneBindingCount);
+    const char *Joints[] = {"hip", "knee", "foot"};
+    for (int Bone = 0; Bone < 3; ++Bone)
+        EXPECT_STREQ(Joints[Bone], Leg->BoneBindings[Bone].BoneName);
+    ASSERT_GE(Info->ModelCount, 1);
+    ASSERT_EQ(1, Info->Models[0]->MeshBindingCount);
+    EXPECT_EQ(Leg, Info->Models[0]->MeshBindings[0].Mesh);
+}
+
 TEST_P(WalkerExample, TheReadmeExportAnimatesTheHipsTurnAndTheKneesWeightBias)
 {
     ASSERT_EQ(1, Info->AnimationCount);

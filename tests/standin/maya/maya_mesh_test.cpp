@@ -179,6 +179,21 @@ TEST_F(MeshTest, FaceVerticesCarryTheirUVsColoursAndNormals)
     EXPECT_FALSE(MItMeshPolygon(PathNamed("concaveShape")).hasColor());
 }
 
+TEST_F(MeshTest, UVPointsKeepTheirIndicesAcrossGaps)
+{
+    Mel("createNode mesh -n tri; setAttr -s 3 \".vt[0:2]\" 0 0 0 1 0 0 0 1 0;"
+        "setAttr -s 3 \".ed[0:2]\" 0 1 0 1 2 0 2 0 0; setAttr \".uvst[0].uvsn\" -type \"string\" map1;"
+        "setAttr \".uvst[0].uvsp[0]\" -type float2 0.125 0.25; setAttr \".uvst[0].uvsp[5]\" -type float2 0.75 0.5;"
+        "setAttr \".fc[0]\" -type \"polyFaces\" f 3 0 1 2 mu 0 3 0 5 5;");
+    MItMeshPolygon Polygon(PathNamed("tri"));
+    float2 UV;
+    ASSERT_TRUE(Polygon.getUV(1, UV));
+    EXPECT_EQ(0.75f, UV[0]);
+    EXPECT_EQ(0.5f, UV[1]);
+    ASSERT_TRUE(Polygon.getUV(0, UV));
+    EXPECT_EQ(0.125f, UV[0]);
+}
+
 TEST_F(MeshTest, HardEdgesSplitVertexNormalsAndSmoothEdgesShareThem)
 {
     Open("polygons_2018.ma");

@@ -18,6 +18,8 @@
 #include <maya/MStringArray.h>
 #include <maya/MVector.h>
 
+#include <memory>
+
 class MFnMesh : public MFnDagNode
 {
 public:
@@ -63,6 +65,13 @@ public:
     // The bytes, in an MString whose length is their number.
     MStatus getBinaryBlindData(int Component, MFn::Type ComponentType, int TypeId, const MString &Attribute,
                                MString &Value) const;
+
+private:
+    // The geometry and world matrix last read, kept for one scene
+    // generation and time.
+    struct Evaluated;
+    const Evaluated &Current() const;
+    mutable std::shared_ptr<Evaluated> Cache;
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include <maya/MColor.h>
 #include <maya/MDagPath.h>
 #include <maya/MIntArray.h>
+#include <maya/MMatrix.h>
 #include <maya/MObject.h>
 #include <maya/MPointArray.h>
 #include <maya/MSpace.h>
@@ -57,9 +58,13 @@ public:
     MStatus getTriangles(MPointArray &Points, MIntArray &Vertices, MSpace::Space Space = MSpace::kObject) const;
 
 private:
-    bool Settle();
+    // The polygon the iterator is on; -1 when done.
+    int CurrentPolygon() const;
     std::shared_ptr<const MayaMeshGeometry> Geometry;
     MDagPath Path;
+    // The path's world matrix and the one normals go through, at the time
+    // the iterator was made.
+    MMatrix World, NormalWorld;
     bool HasPath = false;
     std::vector<int> Polygons;  // the polygons walked; empty with All
     bool All = true;
