@@ -9,6 +9,7 @@
 #include "rt/tessom_data_type_io.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory_arena.h"
+#include "rt/tessom_pelk.h"
 #include "rt/tessom_pixel_layout.h"
 #include "rt/tessom_s3tc.h"
 #include "rt/tessom_texture.h"
@@ -25,6 +26,7 @@ enum TextureSettingId
     ForceHeightToPowerOfTwoSetting = 15,
     MaximumHeightSetting = 16,
     NoAlphaFormatSetting = 19,
+    CompressionSetting = 24, // inside the Pelk choices
     GenerateMipMapsSetting = 27,
     MaximumMipLevelsSetting = 29,
     MinimumWidthSetting = 30,
@@ -32,6 +34,7 @@ enum TextureSettingId
     AlphaFormatSetting = 36,
     BumpWithoutAlphaFormatSetting = 103,
     BumpWithAlphaFormatSetting = 105,
+    CompressInYuvSetting = 106, // inside the Pelk choices
     PixelDataSectionSetting = 132
 };
 
@@ -138,14 +141,16 @@ int32 CountMipLevels(const SettingsTreeItem *Item, int32 Width, int32 Height)
 
 // The Pelk codec's builder takes the choice's "Compression" (24) as its
 // ratio and the choice's flags, plus flag 2 when "Compress in YUV space"
-// (106) is off. The codec is not part of the runtime yet: such a texture is
-// stored by reference.
-TextureBuilder *NewPelkFormatBuilder(const char *Name)
+// (106) is off.
+TextureBuilder *NewPelkFormatBuilder(const SettingsTreeItem *Item, uint32 Combo, const TextureFormat *Format,
+                                     int32 Width, int32 Height)
 {
-    Log(LogWarning, LogOriginExporter,
-        "%s(%d): Pelk still-image compression is not available; texture %s stored by reference only", __FILE__,
-        __LINE__, Name);
-    return nullptr;
+    uint32 Flags = (uint32)Format->SubFormat;
+    if (!GetChoiceSettingBool(Item, Combo, CompressInYuvSetting))
+    {
+        Flags |= PelkNoColourTransform;
+    }
+    return NewPelkTextureBuilder(Width, Height, GetChoiceSettingInteger(Item, Combo, CompressionSetting), Flags);
 }
 
 TextureBuilder *NewFormatBuilder(const SettingsTreeItem *Item, uint32 Combo, int32 Width, int32 Height,
@@ -167,7 +172,7 @@ TextureBuilder *NewFormatBuilder(const SettingsTreeItem *Item, uint32 Combo, int
     case BestS3TCTextureFormat:
         return NewBestS3TCTextureBuilder(Width, Height);
     case PelkTextureFormat:
-        return NewPelkFormatBuilder(Name);
+        return NewPelkFormatBuilder(Item, Combo, Format, Width, Height);
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include "rt/tessom_memory.h"
 
 #include <cmath>
+#include <emmintrin.h>
 
 StringCompareFunction *StringCompareCallback = nullptr;
 
@@ -44,7 +45,10 @@ int32 RoundToInt32(real64 Value)
     {
         return INT32_MAX;
     }
-    return (int32)std::nearbyint(Value);
+    // The SSE2 conversion rounds by the current mode (to nearest, halves to
+    // even), as nearbyint does, without saving and restoring the floating-
+    // point environment: casting rounds millions of coordinates.
+    return _mm_cvtsd_si32(_mm_set_sd(Value));
 }
 
 int32 StringLength(const char *String)

@@ -1,10 +1,12 @@
-// Texture builder: MIP chains of source images encoded raw or as S3TC.
+// Texture builder: MIP chains of source images encoded raw, as S3TC or by
+// the Pelk codecs.
 
 #include "rt/tessom_texture_builder.h"
 
 #include "rt/tessom_image_operations.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
+#include "rt/tessom_pelk.h"
 #include "rt/tessom_pixel_layout.h"
 #include "rt/tessom_s3tc.h"
 #include "rt/tessom_texture.h"
@@ -40,6 +42,8 @@ struct TextureBuilder
     pixel_layout Layout;
     uint32 SubFormat;
     uint32 StrideAlignment;
+    int32 CompressionRatio; // Pelk only
+    uint32 PelkFlags;       // Pelk only
 };
 
 namespace
@@ -174,7 +178,8 @@ int32 EstimateLevelBytes(const TextureBuilder *Builder, int32 Width, int32 Heigh
                             Width, Height);
     case S3TCTextureEncoding:
         return S3TCImageSize(SizingSubFormat(Builder), Width, Height);
-    // Pelk: GetMaximumPelkCompressedSize, with the codec.
+    case PelkTextureEncoding:
+        return GetMaximumPelkCompressedSize(Width, Height, Builder->PelkFlags, Builder->CompressionRatio);
     default:
         Log(LogError, LogOriginTexture, "%s(%d): Unrecognized texture encoding %d.", __FILE__, __LINE__,
             (int32)Builder->Encoding);
@@ -282,6 +287,18 @@ void EncodeS3TCLevel(TextureBuilder *Builder, const MipLevelIterator *Level, uin
     Record->Pixels = Destination;
 }
 
+// The level compressed into at most its estimate's bytes.
+void EncodePelkLevel(TextureBuilder *Builder, const MipLevelIterator *Level, uint8 *Destination,
+                     texture_mip_level *Record)
+{
+    int32 Capacity = EstimateLevelBytes(Builder, Level->Width, Level->Height);
+    uint32 Bytes = CompressPelkImage(Level->Width, Level->Height, Level->Stride, Level->Pixels, Builder->PelkFlags,
+                                     Builder->CompressionRatio, Destination, (uint32)Capacity);
+    Record->Stride = 0;
+    Record->PixelByteCount = (int32)Bytes;
+    Record->Pixels = Destination;
+}
+
 // Writes the level's bytes at Destination and fills its record; gives the
 // bytes written.
 int32 EncodeLevel(TextureBuilder *Builder, const MipLevelIterator *Level, uint8 *Destination,
@@ -299,7 +316,9 @@ int32 EncodeLevel(TextureBuilder *Builder, const MipLevelIterator *Level, uint8 
     case S3TCTextureEncoding:
         EncodeS3TCLevel(Builder, Level, Destination, Record);
         break;
-    // Pelk: EncodePelkLevel, with the codec.
+    case PelkTextureEncoding:
+        EncodePelkLevel(Builder, Level, Destination, Record);
+        break;
     default:
         Log(LogError, LogOriginTexture, "%s(%d): Unrecognized texture encoding %d.", __FILE__, __LINE__,
             (int32)Builder->Encoding);
@@ -422,6 +441,19 @@ TextureBuilder *NewBestS3TCTextureBuilder(int32 Width, int32 Height)
     {
         Builder->Layout = ARGB8888PixelLayout;
         Builder->SubFormat = S3TCBestAlphaSubFormat;
+    }
+    return Builder;
+}
+
+TextureBuilder *NewPelkTextureBuilder(int32 Width, int32 Height, int32 CompressionRatio, uint32 PelkFlags)
+{
+    TextureBuilder *Builder = NewTextureBuilder(PelkTextureEncoding, Width, Height);
+    if (Builder)
+    {
+        Builder->Layout = *GetPelkPixelLayout(PelkFlags & PelkHasAlpha);
+        Builder->SubFormat = PelkFlags;
+        Builder->CompressionRatio = CompressionRatio;
+        Builder->PelkFlags = PelkFlags;
     }
     return Builder;
 }

@@ -3,8 +3,8 @@
 
 // The texture builder: 32-bit source images (bytes R, G, B, A, addressed by
 // their top row and a signed row stride) become one `texture` with a chain
-// of MIP levels per image, each level stored raw in a pixel layout or as
-// S3TC blocks. Every level is resampled from the source image itself with
+// of MIP levels per image, each level stored raw in a pixel layout, as
+// S3TC blocks or as a Pelk stream. Every level is resampled from the source image itself with
 // the Mitchell filter (a level of the source's size is the source).
 //
 // Life cycle: one New... call fixes the size of level 0 and the encoding;
@@ -14,9 +14,7 @@
 // builder. The encoded pixels of an image are written straight into its own
 // block, sized by a sizing pass; only WriteTextureInPlace copies them, once.
 //
-// Messages are errors through Log with origin 20. The Pelk encoding (3) gets
-// its New... operation and level encoder together with the Pelk codec; until
-// then no builder has it.
+// Messages are errors through Log with origin 20.
 
 #include "rt/tessom_object_types.h"
 
@@ -59,6 +57,12 @@ struct TextureBuilder;
 TextureBuilder *NewRawTextureBuilder(int32 Width, int32 Height, const pixel_layout *Layout, uint32 StrideAlignment);
 TextureBuilder *NewS3TCTextureBuilder(int32 Width, int32 Height, int32 SubFormat);
 TextureBuilder *NewBestS3TCTextureBuilder(int32 Width, int32 Height);
+// Pelk: each level compressed by CompressPelkImage (rt/tessom_pelk) with
+//   PelkFlags (its SubFormat) toward CompressionRatio, described in
+//   GetPelkPixelLayout(PelkFlags & 1); levels of at most 256 pixels are
+//   stored raw in that layout. Level records have stride 0; a level the
+//   codec cannot compress (logged) stays empty.
+TextureBuilder *NewPelkTextureBuilder(int32 Width, int32 Height, int32 CompressionRatio, uint32 PelkFlags);
 
 // Adds one image of MipLevelCount levels (clamped to 0 .. MaximumMipLevels):
 // level 0 has the builder's size, each further level half the previous one

@@ -5,6 +5,7 @@
 #include "export/maya/tessom_maya_data_attachment.h"
 #include "export/maya/tessom_maya_export_context.h"
 #include "export/maya/tessom_maya_scripting.h"
+#include "export/win32/win32_tessom_downcast.h"
 #include "export/win32/win32_tessom_export_operations.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
@@ -175,6 +176,8 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject Plugin)
 
 PLUGIN_EXPORT MStatus uninitializePlugin(MObject Plugin)
 {
+    // No console may go on running the plug-in's code once it is unloaded.
+    CloseCastingConsoles();
     MFnPlugin Function(Plugin, TessomLegalNotice, PluginVersion, "Any");
     MStatus Status = Function.deregisterFileTranslator(TranslatorName);
     if (!Status)

@@ -7,17 +7,22 @@
 #include "export/maya/tessom_maya_export_context.h"
 #include "export/maya/tessom_maya_exporter_data.h"
 #include "export/maya/tessom_maya_version.h"
+#include "export/tessom_downcast.h"
 #include "export/tessom_scene_parser.h"
 #include "export/tessom_scene_settings.h"
 #include "export/tessom_settings_definitions.h"
 #include "export/tessom_settings_tree.h"
 #include "export/tessom_texture_packing.h"
 #include "export/tessom_vertex_proximity.h"
+#include "export/win32/win32_tessom_downcast.h"
+#include "export/win32/win32_tessom_export_operations.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
 #include "rt/tessom_memory_arena.h"
 #include "rt/tessom_string.h"
+#include "shared/win32/win32_tessom_message_boxes.h"
 
+#include <maya/M3dView.h>
 #include <maya/MArgDatabase.h>
 #include <maya/MArgList.h>
 #include <maya/MDagPath.h>
@@ -33,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <new>
 
 namespace
@@ -767,6 +773,278 @@ void PackTexturesCommand(const MArgDatabase &Database, MStatus &Status)
     FreeTextureImage(Graphs.Context, Alpha);
 }
 
+// Casting --------------------------------------------------------------------
+
+const char CastingHelpPage[] = "https://tessom.example/help/TessomCast.html";
+
+MSyntax CastSyntax()
+{
+    MSyntax Syntax;
+    const struct
+    {
+        const char *Short;
+        const char *Long;
+        MSyntax::MArgType Type;
+        bool MultiUse;
+    } Flags[] = {
+        {"t", "toMesh", MSyntax::kSelectionItem, true},
+        {"f", "fromMesh", MSyntax::kSelectionItem, true},
+        {"dbg", "debug", MSyntax::kString, false},
+        {"atr", "attrib", MSyntax::kString, false},
+        {"ovw", "overwrite", MSyntax::kBoolean, false},
+        {"ss", "supersampling", MSyntax::kLong, false},
+        {"al", "alpha", MSyntax::kBoolean, false},
+        {"ch", "channel", MSyntax::kString, true},
+        {"mat", "material", MSyntax::kString, true},
+        {"mx", "mirrorX", MSyntax::kDouble, false},
+        {"my", "mirrorY", MSyntax::kDouble, false},
+        {"mz", "mirrorZ", MSyntax::kDouble, false},
+        {"mr", "mirrorReverse", MSyntax::kBoolean, false},
+        {"u", "uPixels", MSyntax::kLong, false},
+        {"v", "vPixels", MSyntax::kLong, false},
+        {"sf", "suffix", MSyntax::kString, false},
+        {"ext", "extension", MSyntax::kString, false},
+        {"urn", "useRayNormalForMisses", MSyntax::kBoolean, false},
+        {"fup", "fillUncastPixels", MSyntax::kBoolean, false},
+        {"of", "outputFormat", MSyntax::kString, false},
+        {"bh", "bumpHeight", MSyntax::kDouble, false},
+        {"wtt", "wrapToTexture", MSyntax::kBoolean, false},
+        {"wtf", "writeToFile", MSyntax::kString, false},
+        {"atc", "autoClose", MSyntax::kBoolean, false},
+        {"fc", "forceChannels", MSyntax::kBoolean, false},
+        {"bcn", "bumpMapChannelName", MSyntax::kString, false},
+        {"af", "allowFallback", MSyntax::kBoolean, false},
+        {"uav", "useAbsoluteValue", MSyntax::kBoolean, false},
+        {"pc", "pickClosest", MSyntax::kBoolean, false},
+        {"aff", "allowFrontFacing", MSyntax::kBoolean, false},
+        {"fd", "floorDistance", MSyntax::kDouble, false},
+        {"cd", "ceilingDistance", MSyntax::kDouble, false},
+        {"um", "uMultiplier", MSyntax::kDouble, false},
+        {"vm", "vMultiplier", MSyntax::kDouble, false},
+        {"nm", "nMultiplier", MSyntax::kDouble, false},
+    };
+    for (const auto &Flag : Flags)
+    {
+        Syntax.addFlag(Flag.Short, Flag.Long, Flag.Type);
+        if (Flag.MultiUse)
+        {
+            Syntax.makeFlagMultiUse(Flag.Short);
+        }
+    }
+    return Syntax;
+}
+
+// Word and Integer become the flag's only when the flag is given.
+void GetFlagBool(const char *Flag, const MArgDatabase &Database, bool32 &Word)
+{
+    bool Value = false;
+    if (Database.isFlagSet(Flag) && Database.getFlagArgument(Flag, 0, Value))
+    {
+        Word = Value ? 1 : 0;
+    }
+}
+
+void GetFlagInteger(const char *Flag, const MArgDatabase &Database, int32 &Integer)
+{
+    int Value = 0;
+    if (Database.isFlagSet(Flag) && Database.getFlagArgument(Flag, 0, Value))
+    {
+        Integer = Value;
+    }
+}
+
+// The texts the parameters point to, kept until the command ends; the
+// arrays of the channel and material names come from the allocation hooks.
+class CastFlagTexts
+{
+public:
+    CastFlagTexts() = default;
+    ~CastFlagTexts()
+    {
+        TessomDeallocate(ChannelNames);
+        TessomDeallocate(MaterialNames);
+    }
+    CastFlagTexts(const CastFlagTexts &) = delete;
+    CastFlagTexts &operator=(const CastFlagTexts &) = delete;
+
+    // Every use of the flag, in order; the count and the array's address.
+    void ReadNameList(const MArgDatabase &Database, const char *Flag, bool Materials, int32 *Count,
+                      const char *const **Names)
+    {
+        std::vector<MString> &Texts = Materials ? MaterialTexts : ChannelTexts;
+        const char **&Array = Materials ? MaterialNames : ChannelNames;
+        for (unsigned Use = 0; Use < Database.numberOfFlagUses(Flag); ++Use)
+        {
+            MArgList Arguments;
+            Database.getFlagArgumentList(Flag, Use, Arguments);
+            Texts.push_back(Arguments.asString(0));
+        }
+        if (Texts.empty())
+        {
+            return;
+        }
+        Array = static_cast<const char **>(TessomAllocate((uint32)(Texts.size() * sizeof(char *))));
+        if (!Array)
+        {
+            return;
+        }
+        for (size_t Index = 0; Index < Texts.size(); ++Index)
+        {
+            Array[Index] = Texts[Index].asChar();
+        }
+        *Count = (int32)Texts.size();
+        *Names = Array;
+    }
+    // The flag's text when it is given (and, unless KeepEmpty, not empty).
+    void ReadText(const MArgDatabase &Database, const char *Flag, bool KeepEmpty, const char **Text)
+    {
+        if (!Database.isFlagSet(Flag))
+        {
+            return;
+        }
+        Texts.emplace_back();
+        Database.getFlagArgument(Flag, 0, Texts.back());
+        if (KeepEmpty || Texts.back().length() > 0)
+        {
+            *Text = Texts.back().asChar();
+        }
+    }
+
+private:
+    std::vector<MString> ChannelTexts;
+    std::vector<MString> MaterialTexts;
+    std::list<MString> Texts;
+    const char **ChannelNames = nullptr;
+    const char **MaterialNames = nullptr;
+};
+
+void ReadMirrorFlag(const MArgDatabase &Database, const char *Flag, int32 Axis, CastingParameters *Parameters)
+{
+    double Distance = 0;
+    if (Database.isFlagSet(Flag) && Database.getFlagArgument(Flag, 0, Distance))
+    {
+        for (int32 Component = 0; Component < 3; ++Component)
+        {
+            Parameters->MirrorPlane[Component] = Component == Axis ? 1.0f : 0.0f;
+        }
+        Parameters->MirrorPlane[3] = (real32)-Distance;
+        Parameters->Mirror = 1;
+    }
+}
+
+// The flags in their fixed order (a later mirror flag replaces an earlier
+// one); false when the output format is not known (the default is kept).
+bool ReadCastFlags(const MArgDatabase &Database, CastFlagTexts &Texts, CastingParameters *P)
+{
+    Texts.ReadNameList(Database, "ch", false, &P->ChannelCount, &P->Channels);
+    Texts.ReadNameList(Database, "mat", true, &P->MaterialCount, &P->Materials);
+    Texts.ReadText(Database, "sf", true, &P->Suffix);
+    Texts.ReadText(Database, "ext", false, &P->Extension);
+    Texts.ReadText(Database, "dbg", false, &P->DebugDirectory);
+    Texts.ReadText(Database, "wtf", false, &P->WriteToFile);
+    Texts.ReadText(Database, "atr", false, &P->FilenameAttribute);
+    GetFlagBool("ovw", Database, P->OverwriteWithoutAsking);
+    GetFlagBool("al", Database, P->CastAlpha);
+    GetFlagBool("urn", Database, P->UseRayNormalForMisses);
+    GetFlagBool("fup", Database, P->FillUncastPixels);
+    GetFlagBool("wtt", Database, P->WrapUVs);
+    GetFlagBool("atc", Database, P->AutoClose);
+    GetFlagBool("fc", Database, P->ForceChannels);
+    GetFlagInteger("u", Database, P->DefaultWidth);
+    GetFlagInteger("v", Database, P->DefaultHeight);
+    GetFlagInteger("ss", Database, P->Supersampling);
+    ReadMirrorFlag(Database, "mx", 0, P);
+    ReadMirrorFlag(Database, "my", 1, P);
+    ReadMirrorFlag(Database, "mz", 2, P);
+    GetFlagFloat("bh", Database, P->BumpHeight);
+    bool FormatKnown = true;
+    if (Database.isFlagSet("of"))
+    {
+        MString Format;
+        Database.getFlagArgument("of", 0, Format);
+        FormatKnown = ParseBumpFormat(Format.asChar(), &P->BumpFormat);
+    }
+    bool Reverse = false;
+    if (Database.isFlagSet("mr") && Database.getFlagArgument("mr", 0, Reverse) && Reverse)
+    {
+        for (int32 Component = 0; Component < 3; ++Component)
+        {
+            P->MirrorPlane[Component] = -P->MirrorPlane[Component];
+        }
+    }
+    Texts.ReadText(Database, "bcn", false, &P->BumpMapChannelName);
+    GetFlagBool("af", Database, P->AllowFallback);
+    GetFlagBool("uav", Database, P->PrimaryRay.UseAbsoluteValue);
+    GetFlagBool("pc", Database, P->PrimaryRay.PickClosest);
+    GetFlagBool("aff", Database, P->PrimaryRay.AllowFrontFacing);
+    GetFlagFloat("fd", Database, P->PrimaryRay.Floor);
+    GetFlagFloat("cd", Database, P->PrimaryRay.Ceiling);
+    GetFlagFloat("um", Database, P->UMultiplier);
+    GetFlagFloat("vm", Database, P->VMultiplier);
+    GetFlagFloat("nm", Database, P->NMultiplier);
+    return FormatKnown;
+}
+
+// The cast between the graphs of the named meshes, in a context of the whole
+// scene; the command succeeds once the cast has run.
+void CastSelections(const MSelectionList &LowRes, const MSelectionList &HighRes,
+                    const CastingParameters *Parameters, MStatus &Status)
+{
+    ToolGraphsScope Graphs(LowRes, HighRes);
+    if (Graphs.Ready)
+    {
+        RunNormalCasting(Graphs.Context, (HWND)M3dView::applicationShell(), Graphs.First, Graphs.Second, Parameters);
+        MPxCommand::setResult(Parameters->WriteToFile ? Parameters->WriteToFile : "");
+        Status = MS::kSuccess;
+    }
+}
+
+MStatus CastMeshes(const MSyntax &Syntax, const MArgList &Arguments)
+{
+    MStatus Parsed;
+    MArgDatabase Database(Syntax, Arguments, &Parsed);
+    if (!Parsed)
+    {
+        OpenWithShell(CastingHelpPage);
+        return Parsed;
+    }
+    MStatus Status = MS::kFailure;
+    MSelectionList LowRes, HighRes;
+    AddFlagSelections(Database, "t", LowRes);
+    AddFlagSelections(Database, "f", HighRes);
+    if (LowRes.length() == 0)
+    {
+        MGlobal::displayInfo(MString("You must specify at least one low-res mesh with ") + "-toMesh");
+        OpenWithShell(CastingHelpPage);
+    }
+    CastingParameters Parameters;
+    InitCastingParameters(&Parameters);
+    CastFlagTexts Texts;
+    if (!ReadCastFlags(Database, Texts, &Parameters))
+    {
+        MGlobal::displayInfo("WARNING: Unrecognized bump format string");
+        OpenWithShell(CastingHelpPage);
+    }
+    if (LowRes.length() > 0)
+    {
+        CastSelections(LowRes, HighRes, &Parameters, Status);
+    }
+    return Status;
+}
+
+// The console runs outside the leak check: its thread outlives the command.
+class CastingConsoleCommand : public MPxCommand
+{
+public:
+    static void *Create() { return new (std::nothrow) CastingConsoleCommand; }
+    MStatus doIt(const MArgList &) override
+    {
+        CastingConsoleStart Values = {(HWND)M3dView::applicationShell(), GetPluginInstance()};
+        StartCastingConsole(&Values);
+        return MS::kSuccess;
+    }
+};
+
 struct CommandRegistration
 {
     const char *Name;
@@ -774,8 +1052,7 @@ struct CommandRegistration
     MCreateSyntaxFunction Syntax;
 };
 
-// In registration order. TessomCast joins before TessomProxMap, and
-// TessomCastingConsole after TessomTexPack, with the casting tools.
+// In registration order.
 const CommandRegistration Commands[] = {
     {"TessomExport", ScriptCommand<ExportScene>::Create, ExportSyntax},
     {"TessomLoadSettings", ScriptCommand<WithStringArgument<LoadSettings>>::Create, StringArgumentSyntax},
@@ -787,8 +1064,10 @@ const CommandRegistration Commands[] = {
     {"TessomClearAllSettings", ScriptCommand<WithoutArguments<ClearAllSettings>>::Create, NoArgumentSyntax},
     {"TessomClearSettings", ScriptCommand<WithStringArgument<ClearSettings>>::Create, StringArgumentSyntax},
     {"TessomDebugCommand", ScriptCommand<WithStringArgument<RunDebugCommand>>::Create, StringArgumentSyntax},
+    {"TessomCast", ScriptCommand<CastMeshes>::Create, CastSyntax},
     {"TessomProxMap", ScriptCommand<WithToolArguments<MakeProximityMapCommand>>::Create, ProximityMapSyntax},
     {"TessomTexPack", ScriptCommand<WithToolArguments<PackTexturesCommand>>::Create, TexturePackingSyntax},
+    {"TessomCastingConsole", CastingConsoleCommand::Create, NoArgumentSyntax},
 };
 
 } // namespace

@@ -4,11 +4,12 @@
 // The plug-in's MEL commands: TessomExport, TessomLoadSettings,
 // TessomSaveSettings, TessomSetValue, TessomStartLogging, TessomStopLogging,
 // TessomVersion, TessomClearAllSettings, TessomClearSettings and
-// TessomDebugCommand, the tools' TessomProxMap and TessomTexPack, and the
-// frame they share: every command's work runs inside a leak check, and
-// errors are shown in Maya's error display and fail the command (the tools'
-// commands show info lines and fail through their status). File names given
-// to the commands are used as file names only.
+// TessomDebugCommand, the tools' TessomCast, TessomProxMap, TessomTexPack and
+// TessomCastingConsole, and the frame they share: every command's work but
+// the console's runs inside a leak check, and errors are shown in Maya's
+// error display and fail the command (the tools' commands show info lines
+// and fail through their status). File names given to the commands are used
+// as file names only.
 
 #include "export/tessom_tool_records.h"
 #include "rt/tessom_types.h"

@@ -3,6 +3,7 @@
 
 #include "export/win32/win32_tessom_export_operations.h"
 
+#include "export/tessom_downcast.h"
 #include "export/tessom_scene_parser.h"
 #include "export/tessom_scene_settings.h"
 #include "export/tessom_settings_definitions.h"
@@ -230,5 +231,26 @@ bool32 ExportSceneToFile(MayaExportContext *ToolContext, HWND Parent, const char
     WaitForProgressWindow(Progress);
     CloseProgressWindow(Progress);
     EndSceneParse(Scene);
+    return Result;
+}
+
+bool32 RunNormalCasting(MayaExportContext *ToolContext, HWND Parent, ToolNodeGraph *LowRes, ToolNodeGraph *HighRes,
+                        const CastingParameters *Parameters)
+{
+    ProgressWindow *Progress = OpenProgressWindow(Parent, Parameters->AutoClose != 0);
+    SetProgressTitle(Progress, "Tessom is Normal Casting");
+    bool32 Result = false;
+    try
+    {
+        Downcast(ToolContext, LowRes, HighRes, Parameters, Progress);
+        Result = ProgressContinues(Progress);
+    }
+    catch (...)
+    {
+        Result = false;
+        ShowNotification(Parent, "%s", FatalErrorNotice);
+    }
+    WaitForProgressWindow(Progress);
+    CloseProgressWindow(Progress);
     return Result;
 }

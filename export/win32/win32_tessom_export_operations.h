@@ -8,7 +8,9 @@
 #include "rt/tessom_types.h"
 #include "standin/win32/windows.h"
 
+struct CastingParameters;
 struct MayaExportContext;
+struct ToolNodeGraph;
 
 // Shown in the notification box when an operation is ended by an exception.
 extern const char FatalErrorNotice[];
@@ -22,5 +24,12 @@ extern const char FatalErrorNotice[];
 // file onto it once whole).
 bool32 ExportSceneToFile(MayaExportContext *ToolContext, HWND Parent, const char *FileName, bool32 ShowInterface,
                          const char *SettingsFileName);
+
+// Casts the low-resolution graph's meshes from the high-resolution graph's
+// under a progress window ("Tessom is Normal Casting") that closes by itself
+// when the parameters ask for it. True when the cast ran to its end without
+// being cancelled; an exception gives false after the fatal-error notice.
+bool32 RunNormalCasting(MayaExportContext *ToolContext, HWND Parent, ToolNodeGraph *LowRes, ToolNodeGraph *HighRes,
+                        const CastingParameters *Parameters);
 
 #endif

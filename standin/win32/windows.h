@@ -117,6 +117,7 @@ typedef SIZE *LPSIZE;
 // Errors --------------------------------------------------------------------
 
 #define ERROR_SUCCESS 0L
+#define ERROR_FILE_NOT_FOUND 2L
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_INVALID_HANDLE 6L
 #define ERROR_NOT_ENOUGH_MEMORY 8L
@@ -1069,6 +1070,36 @@ BOOL WINAPI CloseHandle(HANDLE Object);
 DWORD WINAPI WaitForSingleObject(HANDLE Object, DWORD Milliseconds);
 BOOL WINAPI GetExitCodeThread(HANDLE Thread, LPDWORD ExitCode);
 DWORD WINAPI GetCurrentThreadId(void);
+
+// Finding files: the first directory entry whose name matches the last path
+// component (* and ? as wildcards, case-sensitive as the file system is).
+#define MAX_PATH 260
+#define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+struct FILETIME
+{
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+struct WIN32_FIND_DATAA
+{
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    CHAR cFileName[MAX_PATH];
+    CHAR cAlternateFileName[14];
+};
+typedef WIN32_FIND_DATAA *LPWIN32_FIND_DATAA;
+HANDLE WINAPI FindFirstFileA(LPCSTR FileName, LPWIN32_FIND_DATAA FindData);
+BOOL WINAPI FindClose(HANDLE Search);
+#define FindFirstFile FindFirstFileA
+#define WIN32_FIND_DATA WIN32_FIND_DATAA
 
 // Common controls -----------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "export/tessom_settings_definitions.h"
 #include "export/tessom_tool_node_graph.h"
 #include "rt/tessom_memory_arena.h"
+#include "rt/tessom_pelk.h"
 #include "rt/tessom_pixel_layout.h"
 #include "rt/tessom_s3tc.h"
 #include "rt/tessom_string_table.h"
@@ -10,6 +11,7 @@
 #include "rt/tessom_variant_builder.h"
 #include "tests/export/fake_scene_export.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/pelk_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,71 @@ TEST_F(TextureConversionTest, EveryFormatChoiceMakesItsBuilder)
     }
 }
 
+// A smooth picture with a soft alpha, such as a painted texture.
+FakeTexture SmoothTexture(const char *FileName, int Width, int Height, bool Alpha)
+{
+    FakeTexture Texture = MakeTexture(FileName, Width, Height, Alpha);
+    for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X)
+        {
+            uint8 *Pixel = &Texture.Rgba[((size_t)Y * Width + X) * 4];
+            Pixel[0] = (uint8)(4 * X + Y);
+            Pixel[1] = (uint8)(128 + 2 * Y - X);
+            Pixel[2] = (uint8)(200 - 3 * Y);
+            Pixel[3] = Alpha ? (uint8)(255 - 5 * X) : 255;
+        }
+    return Texture;
+}
+
+// Sets the property Id inside the combo's selected choice.
+void SetChoiceSetting(SettingsTreeItem *Item, uint32 Combo, uint32 Id, int32 Value)
+{
+    RequesterProperty *Property = FindPropertyById(FindSetting(Item, Combo)->Combo.Selection, Id);
+    ASSERT_NE(nullptr, Property);
+    SetPropertyInteger(Property, Value);
+}
+
+TEST_F(TextureConversionTest, PelkChoicesStoreStreamsOfTheirCodecRatioAndColourTransform)
+{
+    // The flags: alpha by the choice, Pelk1 by the choice, 2 when "Compress
+    // in YUV space" is off; "Compression" is the ratio.
+    const struct
+    {
+        uint32 Choice;
+        bool Alpha, Yuv;
+        int32 Ratio, Flags;
+    } Cases[] = {{21, false, true, 8, 0}, {37, true, false, 8, 3}, {134, false, false, 24, 6}, {135, true, true, 4, 5}};
+    for (const auto &Case : Cases)
+    {
+        SCOPED_TRACE(Case.Choice);
+        Scene.TextureImages = {SmoothTexture("image.tga", 64, 32, Case.Alpha)};
+        const FileInfo *Info = ExportAndLoad([&](ParsedScene *Parse) {
+            uint32 Combo = Case.Alpha ? 36 : 19;
+            SelectTextureFormat(Parse, Combo, Case.Choice);
+            SetChoiceSetting(Scene.TextureEntries[0]->SettingsItem, Combo, 24, Case.Ratio);
+            SetChoiceSetting(Scene.TextureEntries[0]->SettingsItem, Combo, 106, Case.Yuv);
+        });
+        ASSERT_TRUE(Info);
+        const texture *Texture = TextureNamed(Info, "image.tga");
+        ASSERT_TRUE(Texture);
+        EXPECT_EQ(PelkTextureEncoding, Texture->Encoding);
+        EXPECT_EQ(Case.Flags, Texture->SubFormat);
+        EXPECT_EQ(64, Texture->Width);
+        EXPECT_EQ(32, Texture->Height);
+        EXPECT_TRUE(SameLayout(Case.Alpha ? ABGR8888PixelLayout : BGR888PixelLayout, Texture->Layout));
+        ASSERT_EQ(1, Texture->ImageCount);
+        const texture_mip_level &Level = Texture->Images[0].MIPLevels[0];
+        EXPECT_EQ(0, Level.Stride);
+        EXPECT_LE(Level.PixelByteCount, (Case.Alpha ? 4 : 3) * 64 * 32 / Case.Ratio * 3 / 2 + 400);
+        std::vector<uint8> Decoded;
+        std::string Error;
+        ASSERT_TRUE(DecodePelkImage(Level.Pixels, (uint32)Level.PixelByteCount, 64, 32, (uint32)Case.Flags, &Decoded,
+                                    &Error))
+            << Error;
+        EXPECT_GT(PelkPsnr(Scene.TextureImages[0].Rgba.data(), Decoded.data(), 64 * 32, Case.Alpha ? 4 : 3), 30.0);
+    }
+}
+
 TEST_F(TextureConversionTest, SizesAreClippedAndMipLevelsCountedFromTheSettings)
 {
     // The size sliders are read as the powers of two they show.
@@ -183,12 +250,11 @@ TEST_F(TextureConversionTest, SizesAreClippedAndMipLevelsCountedFromTheSettings)
 
 TEST_F(TextureConversionTest, TexturesWithoutPixelsStillNameTheirFile)
 {
-    // Data excluded (no image is read), no image, a format the runtime
-    // cannot make, and no format at all: each is an empty raw texture that
-    // names its file; a texture excluded from the export is not written.
+    // Data excluded (no image is read), no image, and no format at all: each
+    // is an empty raw texture that names its file; a texture excluded from
+    // the export is not written.
     Scene.TextureImages = {MakeTexture("excluded.tga", 4, 4), MakeTexture("missing.tga", 0, 0),
-                           MakeTexture("pelk.tga", 4, 4), MakeTexture("none.tga", 4, 4),
-                           MakeTexture("left-out.tga", 4, 4)};
+                           MakeTexture("none.tga", 4, 4), MakeTexture("left-out.tga", 4, 4)};
     Scene.TextureImages[1].Rgba.clear();
     LogCapture Log;
     std::vector<std::string> Names;
@@ -197,13 +263,12 @@ TEST_F(TextureConversionTest, TexturesWithoutPixelsStillNameTheirFile)
             Names.push_back("texture" + std::to_string(Entry->Value->Id));
         StoreTexturesRaw(Parse);
         SetSettingInteger(TextureItem(0), 2, 0);
-        SelectChoice(TextureItem(2), 19, 134);
-        SelectChoice(TextureItem(3), 19, 0);
-        SetSettingInteger(TextureItem(4), 75, 0);
+        SelectChoice(TextureItem(2), 19, 0);
+        SetSettingInteger(TextureItem(3), 75, 0);
     });
     ASSERT_TRUE(Info);
-    EXPECT_EQ(4, Info->TextureCount);
-    for (const char *File : {"excluded.tga", "missing.tga", "pelk.tga", "none.tga"})
+    EXPECT_EQ(3, Info->TextureCount);
+    for (const char *File : {"excluded.tga", "missing.tga", "none.tga"})
     {
         const texture *Texture = TextureNamed(Info, File);
         ASSERT_TRUE(Texture) << File;
@@ -213,12 +278,10 @@ TEST_F(TextureConversionTest, TexturesWithoutPixelsStillNameTheirFile)
         EXPECT_TRUE(SameLayout(ABGR8888PixelLayout, Texture->Layout)) << File;
         EXPECT_EQ(0, Texture->ImageCount) << File;
     }
-    ASSERT_EQ(5u, Names.size());
+    ASSERT_EQ(4u, Names.size());
     EXPECT_EQ(1, Log.CountContaining(LogWarning, "Texture " + Names[1] + " stored by reference only"));
-    EXPECT_EQ(1, Log.CountContaining(LogWarning, "Pelk still-image compression is not available; texture " +
-                                                     Names[2] + " stored by reference only"));
-    EXPECT_EQ(1, Log.CountContaining(LogWarning, "Unrecognized image format identifier for texture " + Names[3]));
-    EXPECT_EQ(3, Log.Count(LogWarning));
+    EXPECT_EQ(1, Log.CountContaining(LogWarning, "Unrecognized image format identifier for texture " + Names[2]));
+    EXPECT_EQ(2, Log.Count(LogWarning));
 }
 
 TEST_F(TextureConversionTest, LevelPixelsGoToThePixelDataSection)

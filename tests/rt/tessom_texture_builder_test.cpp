@@ -1,11 +1,13 @@
 #include "rt/tessom_texture_builder.h"
 
 #include "rt/tessom_image_operations.h"
+#include "rt/tessom_pelk.h"
 #include "rt/tessom_pixel_layout.h"
 #include "rt/tessom_s3tc.h"
 #include "rt/tessom_texture.h"
 #include "tests/support/allocation_faults.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/pelk_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,53 @@ TEST(TextureBuilder, ALevelOfTheSourceSizeIsTheSourceEvenWhenStoredBottomUp)
             }
         }
         EXPECT_EQ(0, Level.Pixels[Row * 16 + 15]) << "padding of row " << Row;
+    }
+}
+
+// Pelk levels hold the codec's streams (levels of at most 256 pixels their
+// raw pixels), each decoding to its resampled level (the smallest coded
+// ones, a few hundred bytes, at modest quality); the texture takes only the
+// bytes the codec wrote, not its bounds.
+TEST(TextureBuilder, PelkLevelsDecodeToTheirResampledLevels)
+{
+    Source Image = MakeSource(120, 70, [](int32 X, int32 Y) { return (uint8)(X + 2 * Y); });
+    const struct
+    {
+        uint32 Flags;
+        int32 Ratio;
+    } Cases[] = {{PelkHasAlpha | PelkUsesVersion1, 4}, {PelkNoColourTransform, 8}};
+    for (const auto &Case : Cases)
+    {
+        SCOPED_TRACE(Case.Flags);
+        Written Result = EncodeOne(NewPelkTextureBuilder(96, 64, Case.Ratio, Case.Flags), Image, 5);
+        ASSERT_TRUE(Result.Texture);
+        EXPECT_EQ(PelkTextureEncoding, Result.Texture->Encoding);
+        EXPECT_EQ((int32)Case.Flags, Result.Texture->SubFormat);
+        EXPECT_EQ(0, std::memcmp(GetPelkPixelLayout(Case.Flags & PelkHasAlpha), &Result.Texture->Layout,
+                                 sizeof(pixel_layout)));
+        const texture_image &Levels = Result.Texture->Images[0];
+        ASSERT_EQ(5, Levels.MIPLevelCount);
+        int64 Bytes = 0, Bounds = 0;
+        for (int32 Level = 0; Level < 5; ++Level)
+        {
+            SCOPED_TRACE(Level);
+            int32 W = 96 >> Level, H = 64 >> Level;
+            const texture_mip_level &Record = Levels.MIPLevels[Level];
+            EXPECT_EQ(0, Record.Stride);
+            std::vector<uint8> Decoded, Expected = Resampled(Image, W, H);
+            std::string Error;
+            ASSERT_TRUE(DecodePelkImage(Record.Pixels, (uint32)Record.PixelByteCount, W, H, Case.Flags, &Decoded,
+                                        &Error))
+                << Error;
+            int32 Channels = (Case.Flags & PelkHasAlpha) ? 4 : 3;
+            real64 Psnr = PelkPsnr(Expected.data(), Decoded.data(), W * H, Channels);
+            EXPECT_GT(Psnr, W * H <= 256 ? 98.0 : 22.0) << W << " x " << H;
+            Bytes += Record.PixelByteCount;
+            Bounds += GetMaximumPelkCompressedSize(W, H, Case.Flags, Case.Ratio);
+        }
+        EXPECT_LT(Bytes, Bounds / 2);
+        EXPECT_EQ(Result.Memory.size() - 4, (size_t)((Bytes + 3) & ~3) + sizeof(texture) + sizeof(texture_image) +
+                                                5 * sizeof(texture_mip_level));
     }
 }
 

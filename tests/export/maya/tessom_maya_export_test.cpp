@@ -5,13 +5,12 @@
 #include "tests/support/allocation_sweep.h"
 #include "tests/support/exported_file.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/maya_host_program.h"
 #include "tests/support/maya_test_scene.h"
 #include "tests/support/object_tree_compare.h"
 #include "tests/support/progress_pane.h"
-#include "tests/support/file_size_limit.h"
 #include "tests/support/settings_window_user.h"
 #include "tests/support/scratch_directory.h"
-#include "tests/support/standard_error_capture.h"
 #include "tests/support/temporary_directory.h"
 
 #include <maya/M3dView.h>
@@ -139,17 +138,8 @@ protected:
     {
         std::string Scene = TemporaryFile("scene.mel");
         WriteFile(Scene, std::string(JointScene) + ";\n");
-        std::vector<std::string> Words = {"maya_host", "-plugin", TESSOM_MAYA6_0_PLUGIN, "-script", Scene, "-command",
-                                          Command};
-        std::vector<char *> Pointers;
-        for (std::string &Word : Words)
-            Pointers.push_back(&Word[0]);
-        StandardErrorCapture Capture;
-        std::unique_ptr<FileSizeLimit> Limited(Limit ? new FileSizeLimit(Limit) : nullptr);
-        int Exit = RunMayaBatch((int)Pointers.size(), Pointers.data());
-        Limited.reset();
-        *StandardError = Capture.Text();
-        return Exit;
+        return RunMayaHostProgram({"-plugin", TESSOM_MAYA6_0_PLUGIN, "-script", Scene, "-command", Command},
+                                  StandardError, Limit);
     }
 };
 
@@ -189,13 +179,7 @@ TEST_F(BatchExportTest, WhatTheWindowsWouldShowGoesToStandardErrorAsItArrives)
         Messages.clear();
         std::string Written;
         EXPECT_EQ(Each.Error ? 1 : 0, RunBatch(Each.Command, Each.Limit, &Written)) << Each.Command;
-        size_t At = 0;
-        for (const std::string &Line : Each.Lines)
-        {
-            size_t Found = Written.find(Line, At);
-            EXPECT_NE(std::string::npos, Found) << Each.Command << "\nwants: " << Line << "\nin:\n" << Written;
-            At = Found == std::string::npos ? At : Found;
-        }
+        ExpectLinesInOrder(Written, Each.Lines, Each.Command);
         if (Each.Error)
         {
             EXPECT_TRUE(Said(MayaMessageError, Each.Error)) << Each.Command << "\n" << this->Output();
