@@ -4,8 +4,9 @@
 // Runs a benchmark's work in a child process of its own (so that its peak
 // memory is its own) and hands its result back through a pipe. The result
 // must be a plain record, copied byte by byte; when the child does not
-// deliver one, Failed comes back.
+// deliver one, Failed comes back. Also the process's peak memory.
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,14 @@ Result RunInChildProcess(const std::function<Result()> &Work, const Result &Fail
     }
     close(Pipe[0]);
     return Done;
+}
+
+// The process's peak resident memory so far, in megabytes.
+inline double PeakResidentMegabytes()
+{
+    rusage Usage = {};
+    getrusage(RUSAGE_SELF, &Usage);
+    return (double)Usage.ru_maxrss / 1024.0;
 }
 
 #endif

@@ -13,7 +13,7 @@
 //   ("max_scale_shear"). The fitting tolerances are the defaults: 0.01 cm,
 //   1 degree, 0.001.
 
-#include "bench/bench_child_process.h"
+#include "bench/bench_host_export.h"
 #include "rt/tessom_math.h"
 #include "rt/tessom_object_types.h"
 #include "standin/maya/host/maya_host.h"
@@ -32,10 +32,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -152,13 +150,6 @@ struct CharacterRun
     double MaxCentimetres, MaxDegrees, MaxScaleShear;
 };
 
-double PeakMegabytes()
-{
-    rusage Usage = {};
-    getrusage(RUSAGE_SELF, &Usage);
-    return (double)Usage.ru_maxrss / 1024.0;
-}
-
 double CurveBytes(const curve &Curve)
 {
     return 4.0 * (Curve.KnotCount + Curve.ControlCount);
@@ -270,11 +261,11 @@ CharacterRun ExportCharacter(bool Compressed, const std::string &Output)
     for (int Bone = 0; !Compressed && Bone < CharacterBones; ++Bone)
         if (!RunMel("TessomSetValue \"Compress animation data\" 0 boneanim j" + std::to_string(Bone)))
             return Run;
-    Run.SceneMegabytes = PeakMegabytes();
-    auto Start = std::chrono::steady_clock::now();
-    Run.Exported = (bool)RunMel("TessomExport \"" + Output + "\"");
-    Run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    Run.PeakMegabytes = PeakMegabytes();
+    HostExportTiming Timing = TimeHostExport(Output);
+    Run.Exported = Timing.Exported;
+    Run.Seconds = Timing.Seconds;
+    Run.SceneMegabytes = Timing.SceneMegabytes;
+    Run.PeakMegabytes = Timing.PeakMegabytes;
     if (Run.Exported)
         MeasureFile(Output, Run);
 #else

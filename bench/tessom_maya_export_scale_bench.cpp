@@ -9,15 +9,13 @@
 // peak resident memory of the whole child ("peak_MB") and what the scene
 // alone held before the export ("scene_MB"), and the time per node.
 
-#include "bench/bench_child_process.h"
+#include "bench/bench_host_export.h"
 #include "standin/maya/host/maya_host.h"
 #include "tests/support/scratch_directory.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
-#include <sys/resource.h>
 
 namespace
 {
@@ -35,13 +33,6 @@ struct ExportRun
     double SceneMegabytes;
     double PeakMegabytes;
 };
-
-double PeakMegabytes()
-{
-    rusage Usage = {};
-    getrusage(RUSAGE_SELF, &Usage);
-    return (double)Usage.ru_maxrss / 1024.0;
-}
 
 std::string SceneScript(SceneShape Shape, int Count)
 {
@@ -65,11 +56,8 @@ ExportRun RunExport(SceneShape Shape, int Count, const std::string &Output)
     SetMayaMessageSink([](MayaMessageKind, const char *, void *) {}, nullptr);
     if (!RunMel(SceneScript(Shape, Count)) || !LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN))
         return Run;
-    Run.SceneMegabytes = PeakMegabytes();
-    auto Start = std::chrono::steady_clock::now();
-    Run.Exported = (bool)RunMel("TessomExport \"" + Output + "\"");
-    Run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    Run.PeakMegabytes = PeakMegabytes();
+    HostExportTiming Timing = TimeHostExport(Output);
+    Run = {Timing.Exported, Timing.Seconds, Timing.SceneMegabytes, Timing.PeakMegabytes};
 #else
     (void)Shape;
     (void)Count;

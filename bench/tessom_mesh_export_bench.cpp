@@ -69,13 +69,6 @@ double Seconds(std::chrono::steady_clock::time_point Start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
-double ProcessPeakMegabytes()
-{
-    rusage Usage = {};
-    getrusage(RUSAGE_SELF, &Usage);
-    return (double)Usage.ru_maxrss / 1024.0;
-}
-
 int VertexIndex(int Column, int Row)
 {
     return Row * (Columns + 1) + Column;
@@ -352,7 +345,7 @@ void SkinnedMeshExport(benchmark::State &State)
     State.counters["triangle_read_ms"] = 1e3 * TriangleRead / Iterations;
     State.counters["export_peak_MB"] = (double)Peak / (1024.0 * 1024.0);
     State.counters["exporter_blocks_peak_MB"] = (double)HookPeak / (1024.0 * 1024.0);
-    State.counters["process_peak_MB"] = ProcessPeakMegabytes();
+    State.counters["process_peak_MB"] = PeakResidentMegabytes();
     State.counters["triangles"] = 2.0 * Columns * Rows;
     if (Peer > 0)
     {

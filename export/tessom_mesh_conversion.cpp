@@ -7,6 +7,8 @@
 #include "export/tessom_settings_tree.h"
 #include "export/tessom_skeleton_conversion.h"
 #include "export/tessom_tool_interface.h"
+#include "export/tessom_vertex_annotations.h"
+#include "export/tessom_vertex_morph_curves.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
 #include "rt/tessom_memory_arena.h"
@@ -41,6 +43,8 @@ enum : uint32
     ElementsPerColorSetting = 86,
     InsertDummyCoordinatesSetting = 88,
     InsertDummyColorsSetting = 89,
+    IncludeVertexAnnotationSetting = 90,
+    IndexedVertexAnnotationSetting = 91,
     IncludeTriangleAnnotationSetting = 92,
     IndexedTriangleAnnotationSetting = 93,
     SwapRedAndBlueSetting = 96,
@@ -54,6 +58,7 @@ enum : uint32
     FrameCountSetting = 166,
     BindToNearestParentSetting = 174,
     DoubleTwoSidedSetting = 186,
+    MorphCurvesSetting = 188,
     SparseTriangleAnnotationSetting = 209,
     RigidVerticesSetting = 127,
     RigidIndicesSetting = 128,
@@ -117,11 +122,18 @@ struct LayoutWriter
 
 // Where the mesh's vertices and indices go: the rigid sections, or the
 // deformable ones for skins of more than one bone.
+// The section of the mesh's vertex arrays: the deformable one for a skin
+// of more than one bone, else the rigid one.
+int32 VertexSectionOf(SceneFileData *Data, int32 SkinBoneCount)
+{
+    return SkinBoneCount > 1 ? GetSectionOption(Data->FileSettings, DeformableVerticesSetting, 3)
+                             : GetSectionOption(Data->FileSettings, RigidVerticesSetting, 1);
+}
+
 void PlaceMeshArrays(SceneFileData *Data, mesh *Mesh, int32 SkinBoneCount)
 {
     bool Deformable = SkinBoneCount > 1;
-    int32 VertexSection = Deformable ? GetSectionOption(Data->FileSettings, DeformableVerticesSetting, 3)
-                                     : GetSectionOption(Data->FileSettings, RigidVerticesSetting, 1);
+    int32 VertexSection = VertexSectionOf(Data, SkinBoneCount);
     int32 IndexSection = Deformable ? GetSectionOption(Data->FileSettings, DeformableIndicesSetting, 4)
                                     : GetSectionOption(Data->FileSettings, RigidIndicesSetting, 2);
     if (Mesh->PrimaryVertexData && Mesh->PrimaryVertexData->Vertices)
@@ -198,67 +210,22 @@ void PrepareAnnotationSet(tri_annotation_set *Set, MemoryArena *Arena, int32 Roo
     Set->IndicesMapFromTriToAnnotation = Sparse ? 0 : 1;
 }
 
-// The annotation append rule for one element: the tool's value goes into
-// the next free record; whether it is kept, shared with an equal earlier
-// record or only indexed follows from the value and the set's indexing.
-void AppendAnnotation(tri_annotation_set *Set, int32 Room, int32 Element, bool32 HasValue, bool32 Indexed,
-                      bool32 Sparse)
-{
-    uint32 Size = GetTotalObjectSize(Set->TriAnnotationType);
-    uint8 *Records = (uint8 *)Set->TriAnnotations;
-    uint8 *Next = Records + Size * (uint32)Set->TriAnnotationCount;
-    auto AppendIndex = [&](int32 Index) {
-        if (Set->TriAnnotationIndices && Set->TriAnnotationIndexCount < Room)
-        {
-            Set->TriAnnotationIndices[Set->TriAnnotationIndexCount++] = Index;
-        }
-    };
-    if (!HasValue)
-    {
-        if (!Indexed)
-        {
-            MakeEmptyDataTypeObject(Set->TriAnnotationType, Next);
-            ++Set->TriAnnotationCount;
-        }
-        else if (!Sparse)
-        {
-            AppendIndex(-1);
-        }
-        return;
-    }
-    if (Indexed && !Sparse)
-    {
-        for (int32 Earlier = 0; Earlier < Set->TriAnnotationCount; ++Earlier)
-        {
-            if (BytesEqual(Size, Records + Size * (uint32)Earlier, Next))
-            {
-                AppendIndex(Earlier);
-                return;
-            }
-        }
-        AppendIndex(Set->TriAnnotationCount);
-    }
-    else if (Indexed)
-    {
-        AppendIndex(Element);
-    }
-    ++Set->TriAnnotationCount;
-}
-
+// Each set's value for the emitted triangle Element, appended by the
+// annotation append rule.
 void AddAnnotations(MayaTriangleIterator *Iterator, MemoryArena *Arena, int32 SetCount, tri_annotation_set *Sets,
-                    int32 Room, int32 Element, bool32 Indexed, bool32 Sparse)
+                    AnnotationAppender *Appenders, int32 Room, int32 Element)
 {
     for (int32 Type = 0; Type < SetCount; ++Type)
     {
         tri_annotation_set *Set = &Sets[Type];
-        if (!Set->TriAnnotationType || !Set->TriAnnotations || Set->TriAnnotationCount >= Room)
+        AnnotationAppender *Appender = &Appenders[Type];
+        if (!Set->TriAnnotationType || !Set->TriAnnotations || Appender->RecordCount >= Room)
         {
             continue;
         }
-        void *Next = (uint8 *)Set->TriAnnotations + GetTotalObjectSize(Set->TriAnnotationType) *
-                                                        (uint32)Set->TriAnnotationCount;
-        bool32 HasValue = GetTriangleAnnotationValue(Iterator, Type, Arena, Set->TriAnnotationType, Next);
-        AppendAnnotation(Set, Room, Element, HasValue, Indexed, Sparse);
+        bool32 HasValue =
+            GetTriangleAnnotationValue(Iterator, Type, Arena, Set->TriAnnotationType, NextAnnotationRecord(Appender));
+        AppendAnnotation(Appender, HasValue, Element);
     }
 }
 
@@ -691,6 +658,9 @@ void ConvertPolygonMesh(SceneFileData *Data, ToolMeshEntry *Entry, MayaSkinInfo 
     {
         GenerateBuilderTangentFrames(Builder);
     }
+    bool32 MorphCurves = GetSettingBool(Item, MorphCurvesSetting);
+    BuildVertexMorphCurves(Data, Entry, Builder, Layout, Mesh, VertexSectionOf(Data, SkinBoneCount), TriangleCount,
+                           ColorSets, UVSets, GetSettingBool(Item, SwapRedAndBlueSetting), MorphCurves);
     uint32 TopologySize = GetTopologyResultSize(Builder);
     uint32 VertexDataSize = GetVertexDataResultSize(Builder);
     void *TopologyMemory = TopologySize ? ArenaPush(Data->Arena, TopologySize) : nullptr;
@@ -703,6 +673,12 @@ void ConvertPolygonMesh(SceneFileData *Data, ToolMeshEntry *Entry, MayaSkinInfo 
     }
     if (VertexData && Topology)
     {
+        bool32 VertexAnnotations = GetSettingBool(Item, IncludeVertexAnnotationSetting);
+        if (VertexAnnotations || MorphCurves)
+        {
+            BuildVertexAnnotations(Data, Builder, Reader, VertexData, GetSettingBool(Item, IndexedVertexAnnotationSetting),
+                                   Entry, VertexAnnotations, MorphCurves);
+        }
         Mesh->PrimaryVertexData = VertexData;
         AppendVertexDataToFileInfo(Data, VertexData);
         Topology->TriAnnotationSetCount = AnnotationSetCount;
@@ -843,9 +819,17 @@ void AddMeshTriangles(int32 TriangleCount, SceneFileData *Data, MayaMeshReader *
     int32 Room = DoubleTwoSided ? 2 * TriangleCount : TriangleCount;
     bool32 Indexed = GetSettingBool(Item, IndexedTriangleAnnotationSetting);
     bool32 Sparse = GetSettingBool(Item, SparseTriangleAnnotationSetting);
-    for (int32 Set = 0; Set < AnnotationSetCount; ++Set)
+    AnnotationAppender *Appenders =
+        AnnotationSetCount > 0
+            ? (AnnotationAppender *)TessomAllocate((uint32)(AnnotationSetCount * sizeof(AnnotationAppender)))
+            : nullptr;
+    int32 SetCount = Appenders ? AnnotationSetCount : 0;
+    for (int32 Set = 0; Set < SetCount; ++Set)
     {
-        PrepareAnnotationSet(&AnnotationSets[Set], Data->Arena, Room, Indexed, Sparse);
+        tri_annotation_set *Annotations = &AnnotationSets[Set];
+        PrepareAnnotationSet(Annotations, Data->Arena, Room, Indexed, Sparse);
+        BeginAnnotationAppend(&Appenders[Set], Annotations->TriAnnotationType, Annotations->TriAnnotations,
+                              Annotations->TriAnnotationIndices, Room, Sparse);
     }
     int32 Emitted = 0;
     MayaTriangleIterator *Iterator = BeginMeshTriangles(Reader);
@@ -855,12 +839,18 @@ void AddMeshTriangles(int32 TriangleCount, SceneFileData *Data, MayaMeshReader *
         for (int32 Copy = 0; Copy < Copies && Emitted < Room; ++Copy)
         {
             EmitTriangle(Iterator, Builder, ColorSetCount, UVSetCount, SwapRedAndBlue, Copy == 1);
-            AddAnnotations(Iterator, Data->Arena, AnnotationSetCount, AnnotationSets, Room, Emitted, Indexed,
-                           Sparse);
+            AddAnnotations(Iterator, Data->Arena, SetCount, AnnotationSets, Appenders, Room, Emitted);
             ++Emitted;
         }
     }
     EndMeshTriangles(Iterator);
+    for (int32 Set = 0; Set < SetCount; ++Set)
+    {
+        AnnotationSets[Set].TriAnnotationCount = Appenders[Set].RecordCount;
+        AnnotationSets[Set].TriAnnotationIndexCount = Appenders[Set].IndexCount;
+        EndAnnotationAppend(&Appenders[Set]);
+    }
+    TessomDeallocate(Appenders);
 }
 
 void GrowBoneBounds(mesh *Mesh, int32 Bone, const real32 *Position, const Transform *BindTransforms)

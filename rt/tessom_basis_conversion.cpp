@@ -3,6 +3,7 @@
 #include "rt/tessom_log.h"
 #include "rt/tessom_math.h"
 #include "rt/tessom_object_types.h"
+#include "rt/tessom_pointer_hash.h"
 #include "rt/tessom_string.h"
 #include "rt/tessom_track_group_builder.h"
 #include "rt/tessom_transform.h"
@@ -179,6 +180,43 @@ void TransformAnimation(animation *Animation, const real32 *Affine3, const real3
     }
 }
 
+// The file's vertex datas that no mesh reaches (the frames of a mesh whose
+// morph curves stand in for its morph targets), each converted once.
+static void TransformUnreachedVertexDatas(FileInfo *File, const real32 *Affine3, const real32 *L,
+                                          const real32 *InverseL, uint32 Flags)
+{
+    PointerHash *Reached = CreatePointerHash();
+    if (!Reached)
+    {
+        return;
+    }
+    for (int32 Index = 0; Index < File->MeshCount; ++Index)
+    {
+        const mesh *Mesh = File->Meshes[Index];
+        if (Mesh && Mesh->PrimaryVertexData)
+        {
+            PointerHashAssign(Reached, Mesh->PrimaryVertexData, 0);
+        }
+        for (int32 Target = 0; Mesh && Target < Mesh->MorphTargetCount; ++Target)
+        {
+            if (Mesh->MorphTargets[Target].VertexData)
+            {
+                PointerHashAssign(Reached, Mesh->MorphTargets[Target].VertexData, 0);
+            }
+        }
+    }
+    for (int32 Index = 0; Index < File->VertexDataCount; ++Index)
+    {
+        bool32 Added = false;
+        vertex_data *Data = File->VertexDatas[Index];
+        if (Data && PointerHashFindOrAdd(Reached, Data, &Added) && Added)
+        {
+            TransformVertexData(Data, Affine3, L, InverseL, Flags);
+        }
+    }
+    DestroyPointerHash(Reached);
+}
+
 void TransformFile(FileInfo *File, const real32 *Affine3, const real32 *L, const real32 *InverseL, uint32 Flags)
 {
     for (int32 Index = 0; Index < File->SkeletonCount; ++Index)
@@ -195,6 +233,7 @@ void TransformFile(FileInfo *File, const real32 *Affine3, const real32 *L, const
             TransformMesh(Mesh, Affine3, L, InverseL, Flags);
         }
     }
+    TransformUnreachedVertexDatas(File, Affine3, L, InverseL, Flags);
     for (int32 Index = 0; Index < File->ModelCount; ++Index)
     {
         if (model *Model = File->Models[Index])

@@ -36,7 +36,9 @@ bool32 ComputeBasisConversion(const FileInfo *File, real32 DesiredUnitsPerMeter,
 // Converts every skeleton, mesh, model placement and animation of File, in
 // that order, skipping null entries. Textures and materials carry no
 // geometry; vertex datas, topologies and track groups are reached through
-// the meshes and animations that own them.
+// the meshes and animations that own them, and the vertex datas no mesh
+// reaches (frames whose morph curves replace the morph targets) are
+// converted after the meshes, each once.
 void TransformFile(FileInfo *File, const real32 *Affine3, const real32 *L, const real32 *InverseL, uint32 Flags);
 // Every bone's transform and inverse world matrix.
 void TransformSkeleton(skeleton *Skeleton, const real32 *Affine3, const real32 *L, const real32 *InverseL,

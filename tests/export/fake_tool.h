@@ -66,6 +66,9 @@ struct FakeMesh
     int32 Shaders = 0;
     std::vector<int> SkinBones;
     std::vector<std::vector<std::pair<int32, real32>>> Influences;
+    // When set, makes a reader's geometry what it is at the scene's time
+    // (seconds), from the mesh's own.
+    std::function<void(real32 Seconds, MayaMeshReader &Reader)> AtTime;
 };
 
 // A texture of the fake scene: its file name and its image, top row first,

@@ -26,6 +26,20 @@ int32 GetSceneFrameCount(MayaExportContext *Context)
     return Context->Scene->AnimationFrames;
 }
 
+// Its length in seconds, and its samples by index: frame i x frames / count.
+real32 GetSceneDuration(MayaExportContext *Context)
+{
+    const FakeScene &Scene = *Context->Scene;
+    return Scene.AnimationFrames > 1 ? (real32)(Scene.AnimationFrames - 1) * Scene.SecondsPerFrame : 0.0f;
+}
+
+void GoToSceneSample(MayaExportContext *Context, int32 Index, int32 Count)
+{
+    FakeScene &Scene = *Context->Scene;
+    double Frames = Count > 0 ? (double)Scene.AnimationFrames * Index / Count : 0;
+    Scene.Time = (real32)(Frames * Scene.SecondsPerFrame);
+}
+
 int32 GetAnimationFrameCount(ToolAnimationEntry *Animation)
 {
     return Animation->FrameCount;

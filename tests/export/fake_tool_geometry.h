@@ -26,6 +26,10 @@ struct MayaMeshReader
     int32 MaterialCount = 1;
     std::vector<std::string> UVSetNames;
     std::vector<int32> TriangleAnnotations;
+    // One integer vertex annotation per vertex, the same way, and the
+    // number of colour sets.
+    std::vector<int32> VertexAnnotations;
+    int32 ColorSetCount = 0;
 };
 
 struct MayaTextureImage

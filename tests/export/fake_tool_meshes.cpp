@@ -1,9 +1,10 @@
 // The fake tool's meshes for the mesh conversion: each FakeMesh of the scene
-// is a polygon mesh of world-space vertices, triangles with material
-// indices, UV sets whose coordinates are the vertex's x and y, one integer
-// polygon annotation type when given, and optionally a skin over scene
-// bones. Mesh entries without a FakeMesh are of a kind that converts
-// nothing.
+// is a polygon mesh of world-space vertices (made anew for the scene's time
+// when the mesh moves), triangles with material indices, UV sets whose
+// coordinates are the vertex's x and y, colour sets whose colours are its
+// position, one integer polygon and one integer vertex annotation type when
+// given, and optionally a skin over scene bones. Mesh entries without a
+// FakeMesh are of a kind that converts nothing.
 
 #include "tests/export/fake_tool.h"
 #include "tests/export/fake_tool_geometry.h"
@@ -35,6 +36,7 @@ struct MayaTriangleIterator
 
 struct MayaVertexAnnotationType
 {
+    const MayaMeshReader *Reader;
 };
 
 namespace
@@ -102,7 +104,12 @@ bool32 BuildMeshExtendedData(MayaExportContext *, ToolMeshEntry *, mesh *, Memor
 MayaMeshReader *OpenMeshReader(MayaExportContext *Context, ToolMeshEntry *Mesh)
 {
     const FakeMesh *Shape = MeshOf(Context, Mesh);
-    return Shape ? new MayaMeshReader(Shape->Geometry) : nullptr;
+    if (!Shape)
+        return nullptr;
+    MayaMeshReader *Reader = new MayaMeshReader(Shape->Geometry);
+    if (Shape->AtTime)
+        Shape->AtTime(Context->Scene->Time, *Reader);
+    return Reader;
 }
 
 void CloseMeshReader(MayaMeshReader *Reader)
@@ -131,9 +138,9 @@ const char *CopyUVSetName(MayaMeshReader *Reader, StringTable *Strings, int32 Se
                                                                 : nullptr;
 }
 
-int32 GetMeshColorSetCount(MayaMeshReader *)
+int32 GetMeshColorSetCount(MayaMeshReader *Reader)
 {
-    return 0;
+    return Reader->ColorSetCount;
 }
 
 MayaTriangleIterator *BeginMeshTriangles(MayaMeshReader *Reader)
@@ -176,9 +183,14 @@ void GetCornerUV(MayaTriangleIterator *Iterator, int32 Corner, int32 Set, real32
     UV[2] = UV[3] = 0;
 }
 
-void GetCornerColor(MayaTriangleIterator *, int32, int32, real32 *Color)
+void GetCornerColor(MayaTriangleIterator *Iterator, int32 Corner, int32 Set, real32 *Color)
 {
-    Color[0] = Color[1] = Color[2] = Color[3] = 0;
+    const MayaMeshReader *Reader = Iterator->Reader;
+    bool Known = Set >= 0 && Set < Reader->ColorSetCount;
+    const std::array<real32, 3> &Position = Reader->Positions[(size_t)GetCornerVertexIndex(Iterator, Corner)];
+    for (int Channel = 0; Channel < 3; ++Channel)
+        Color[Channel] = Known ? Position[(size_t)Channel] : 0;
+    Color[3] = Known ? 1.0f : 0.0f;
 }
 
 int32 GetTriangleMaterialIndex(MayaTriangleIterator *Iterator)
@@ -222,33 +234,39 @@ bool32 GetTriangleAnnotationValue(MayaTriangleIterator *Iterator, int32 Type, Me
     return true;
 }
 
-int32 GetVertexAnnotationTypeCount(MayaMeshReader *)
+int32 GetVertexAnnotationTypeCount(MayaMeshReader *Reader)
 {
-    return 0;
+    return Reader->VertexAnnotations.empty() ? 0 : 1;
 }
 
-MayaVertexAnnotationType *OpenVertexAnnotationType(MayaMeshReader *, int32)
+MayaVertexAnnotationType *OpenVertexAnnotationType(MayaMeshReader *Reader, int32 Type)
 {
-    return nullptr;
+    return Type == 0 && !Reader->VertexAnnotations.empty() ? new MayaVertexAnnotationType{Reader} : nullptr;
 }
 
-const char *CopyVertexAnnotationTypeName(MayaVertexAnnotationType *, MemoryArena *)
+const char *CopyVertexAnnotationTypeName(MayaVertexAnnotationType *, MemoryArena *Arena)
 {
-    return nullptr;
+    return ArenaPushString(Arena, "group");
 }
 
-MemberDefinition *GetVertexAnnotationLayout(MayaVertexAnnotationType *, MemoryArena *)
+MemberDefinition *GetVertexAnnotationLayout(MayaVertexAnnotationType *, MemoryArena *Arena)
 {
-    return nullptr;
+    return (MemberDefinition *)ArenaPushCopy(Arena, sizeof(AnnotationLayout), AnnotationLayout);
 }
 
-bool32 GetVertexAnnotationValue(MayaVertexAnnotationType *, MemoryArena *, int32, const MemberDefinition *, void *)
+bool32 GetVertexAnnotationValue(MayaVertexAnnotationType *Handle, MemoryArena *, int32 Vertex,
+                                const MemberDefinition *, void *Destination)
 {
-    return false;
+    const std::vector<int32> &Values = Handle->Reader->VertexAnnotations;
+    if (Vertex < 0 || (size_t)Vertex >= Values.size() || Values[(size_t)Vertex] == INT_MIN)
+        return false;
+    *(int32 *)Destination = Values[(size_t)Vertex];
+    return true;
 }
 
-void CloseVertexAnnotationType(MayaVertexAnnotationType *)
+void CloseVertexAnnotationType(MayaVertexAnnotationType *Handle)
 {
+    delete Handle;
 }
 
 MayaSkinInfo *GetMeshSkinning(MayaExportContext *Context, ToolMeshEntry *Mesh)

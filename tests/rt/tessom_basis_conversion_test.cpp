@@ -413,4 +413,30 @@ TEST(TransformFile, ConvertsMorphTargetsAndTrackGroupsAndSkipsNullEntries)
     EXPECT_TRUE(RealsNear(ConvertedBone, BonePosition, 3, 1e-6f));
 }
 
+// A frame that only FileInfo.VertexDatas holds (its mesh's morph curves
+// stand in for the morph targets) is converted as the primary is; vertex
+// datas the meshes reach, and ones listed twice, are converted once.
+TEST(TransformFile, ConvertsTheVertexDatasNoMeshReachesOnce)
+{
+    SmallFile F;
+    SmallFile::Vertex Frame[4];
+    std::memcpy(Frame, F.Vertices, sizeof(Frame));
+    vertex_data FrameData = F.VertexData;
+    FrameData.Vertices = Frame;
+    FrameData.VertexAnnotationSetCount = 0;
+    vertex_data *VertexDatas[3] = {&FrameData, &F.VertexData, &FrameData};
+    F.File.VertexDataCount = 3;
+    F.File.VertexDatas = VertexDatas;
+    real32 Affine3[3], L[9], InverseL[9];
+    ToMirroredZUpMetres(&F.File, Affine3, L, InverseL);
+    SmallFile Once;
+    TransformMesh(&Once.Mesh, Affine3, L, InverseL, TransformFileRenormalize);
+    TransformFile(&F.File, Affine3, L, InverseL, TransformFileRenormalize);
+    for (int32 Vertex = 0; Vertex < 4; ++Vertex)
+    {
+        EXPECT_TRUE(RealsNear(Once.Vertices[Vertex].Position, F.Vertices[Vertex].Position, 3, 0.0f)) << Vertex;
+        EXPECT_TRUE(RealsNear(Once.Vertices[Vertex].Position, Frame[Vertex].Position, 3, 0.0f)) << Vertex;
+        EXPECT_TRUE(RealsNear(Once.Vertices[Vertex].Normal, Frame[Vertex].Normal, 3, 0.0f)) << Vertex;
+    }
+}
 } // namespace

@@ -1,6 +1,7 @@
 // Maya ASCII scene files: the writer.
 
 #include "standin/maya/files/maya_ascii.h"
+#include "standin/maya/nodes/maya_blend_shape.h"
 
 #include "standin/maya/mel/maya_mel.h"
 
@@ -281,6 +282,9 @@ struct AsciiWriter
                 EmitMayaMessage(MayaMessageWarning, "the " + Record->PluginType->Name + " value of " + Node->Name +
                                                         Plug.substr(1, Plug.size() - 2) + " could not be written");
         }
+        else if (Record->Kind == MFn::kPointArrayData)
+            Body += "\tsetAttr " + Plug + " -type \"pointArray\" " +
+                    PointArrayText(*static_cast<const MayaPointArrayRecord *>(Record)) + ";\n";
         else if (std::string Text; MeshDataText(Record, Text))
             Body += "\tsetAttr " + Plug + " " + Text + ";\n";
         else

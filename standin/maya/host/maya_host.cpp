@@ -2,6 +2,7 @@
 // maya_host.h.
 
 #include "standin/maya/mel/maya_mel.h"
+#include "standin/maya/nodes/maya_blend_shape.h"
 
 #include <maya/MGlobal.h>
 
@@ -23,6 +24,7 @@ MayaHostState &HostState()
         RegisterShadingNetworkNodeTypes();
         RegisterAnimationNodeTypes();
         RegisterConstraintNodeTypes();
+        RegisterBlendShapeNodeType();
         ResetScene();
     }
     return *State;

@@ -4,6 +4,7 @@
 
 #include "standin/maya/files/maya_ascii.h"
 #include "standin/maya/mel/maya_mel.h"
+#include "standin/maya/nodes/maya_blend_shape.h"
 #include "standin/maya/nodes/maya_mesh_geometry.h"
 
 #include <maya/MPxData.h>
@@ -220,6 +221,8 @@ MStatus SetTyped(const MayaPlugAddress &Address, const std::string &TypeName,
     }
     if (TypeName == "matrix")
         return SetMatrix(Address, Values);
+    if (TypeName == "pointArray")
+        return SetPointArrayValue(Address, Values);
     std::shared_ptr<MayaDataType> Type = FindDataTypeByName(TypeName);
     if (!Type)
         return Fail("setAttr: unknown data type '" + TypeName + "'");

@@ -75,20 +75,6 @@ MayaNodeType *Declare(const char *Name, MFn::Type Kind, const char *Parent, std:
 
 // ---- Evaluation -------------------------------------------------------
 
-// Computes that read further geometry restart the plug reader's own depth
-// count, so a cycle among deformers ends here.
-struct EvaluationDepth
-{
-    static int &Current()
-    {
-        static int Depth = 0;
-        return Depth;
-    }
-    EvaluationDepth() { ++Current(); }
-    ~EvaluationDepth() { --Current(); }
-    bool TooDeep() const { return Current() > 64; }
-};
-
 std::shared_ptr<const MayaMeshGeometry> ReadGeometry(MayaNode *Node, const MayaSteps &Steps, double Time)
 {
     MayaPlugValue Value;
@@ -140,7 +126,7 @@ bool GiveGeometry(MayaPlugValue &Value, std::shared_ptr<const MayaMeshGeometry> 
 
 bool ComputeGroupParts(MayaNode *Node, const MayaSteps &, double Time, MayaPlugValue &Value)
 {
-    EvaluationDepth Depth;
+    DeformerEvaluationDepth Depth;
     if (Depth.TooDeep())
         return false;
     return GiveGeometry(Value, ReadGeometry(Node, {{FindNodeAttribute(Node, "inputGeometry"), -1}}, Time));
@@ -154,7 +140,7 @@ std::shared_ptr<MayaMeshGeometry> Deformed(const std::shared_ptr<const MayaMeshG
 
 bool ComputeTweak(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugValue &Value)
 {
-    EvaluationDepth Depth;
+    DeformerEvaluationDepth Depth;
     long long Index = OutputIndex(Steps);
     std::shared_ptr<const MayaMeshGeometry> Input =
         Depth.TooDeep() ? nullptr : ReadGeometry(Node, InputGeometrySteps(Node, Index), Time);
@@ -183,7 +169,7 @@ bool ComputeTweak(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugV
 // weights stays where it is; user normals turn with the blended matrix.
 bool ComputeSkin(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugValue &Value)
 {
-    EvaluationDepth Depth;
+    DeformerEvaluationDepth Depth;
     std::shared_ptr<const MayaMeshGeometry> Input =
         Depth.TooDeep() ? nullptr : ReadGeometry(Node, InputGeometrySteps(Node, OutputIndex(Steps)), Time);
     if (!Input)
@@ -260,7 +246,7 @@ bool ComputeSkin(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugVa
 // joint by their weight (1 where none is stored).
 bool ComputeJointCluster(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugValue &Value)
 {
-    EvaluationDepth Depth;
+    DeformerEvaluationDepth Depth;
     long long Index = OutputIndex(Steps);
     std::shared_ptr<const MayaMeshGeometry> Input =
         Depth.TooDeep() ? nullptr : ReadGeometry(Node, InputGeometrySteps(Node, Index), Time);
@@ -324,7 +310,7 @@ std::string HexBytes(const std::string &Hex)
 // index.
 bool ComputeBlindData(MayaNode *Node, const MayaSteps &, double Time, MayaPlugValue &Value)
 {
-    EvaluationDepth Depth;
+    DeformerEvaluationDepth Depth;
     std::shared_ptr<const MayaMeshGeometry> Input =
         Depth.TooDeep() ? nullptr : ReadGeometry(Node, {{FindNodeAttribute(Node, "inputPolymesh"), -1}}, Time);
     if (!Input)

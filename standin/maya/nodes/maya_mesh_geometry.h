@@ -178,6 +178,21 @@ MStatus SetSparseElementLists(const std::string &Plug, MayaNode *RelativeNode, c
 
 // ---- Sets, deformers and blind data -----------------------------------
 
+// Held by a deformer's compute while it reads further geometry: computes
+// that read geometry restart the plug reader's own depth count, so a cycle
+// among deformers ends once they nest more than 64 deep.
+struct DeformerEvaluationDepth
+{
+    static int &Current()
+    {
+        static int Depth = 0;
+        return Depth;
+    }
+    DeformerEvaluationDepth() { ++Current(); }
+    ~DeformerEvaluationDepth() { --Current(); }
+    bool TooDeep() const { return Current() > 64; }
+};
+
 // A member of an object set: an instance of a DAG node, whole (Group -1) or
 // one of its object groups with that group's components.
 struct MayaSetMember

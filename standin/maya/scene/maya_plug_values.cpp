@@ -523,7 +523,8 @@ MStatus WriteLeafData(MayaNode *Node, const MayaSteps &Steps, const MObject &Dat
     }
     else if (Attribute->AttributeKind == AttributeTyped)
     {
-        if (Record && Record->Kind != MFn::kMeshData && Record->Kind != MFn::kComponentListData)
+        if (Record && Record->Kind != MFn::kMeshData && Record->Kind != MFn::kComponentListData &&
+            !(Record->Kind == MFn::kPointArrayData && Attribute->DataType == MFnData::kPointArray))
             return MS::kInvalidParameter;
         Stored = Data;
     }

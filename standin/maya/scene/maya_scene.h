@@ -209,6 +209,7 @@ struct MayaPlugValue
 
 struct MayaConnection;
 struct MayaAnimCurveKeys;
+struct MayaBlendShapeTargets;
 struct MayaSceneReference;
 
 // A plug's last step, by which a node finds its incoming connections
@@ -260,6 +261,9 @@ struct MayaNode : MayaObjectRecord
     // An animation curve's keys as evaluation reads them, for the version
     // they were read at (nodes/maya_anim_curve.cpp).
     std::shared_ptr<MayaAnimCurveKeys> CurveKeys;
+    // A blend shape's targets as evaluation reads them, for the version
+    // they were read at (nodes/maya_blend_shape.cpp).
+    std::shared_ptr<MayaBlendShapeTargets> BlendTargets;
 };
 
 MayaNode *NodeOf(const MObject &Object);

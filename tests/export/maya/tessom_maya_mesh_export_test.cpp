@@ -7,6 +7,7 @@
 #include "rt/tessom_vertex_data.h"
 #include "tests/support/exported_file.h"
 #include "tests/support/maya_test_scene.h"
+#include "tests/support/vertex_positions.h"
 
 #include <maya/MFnMesh.h>
 
@@ -50,26 +51,12 @@ protected:
     ExportedFile Exported;
 };
 
-const MemberDefinition PositionOnly[] = {DefineMember(Real32Member, "Position", nullptr, 3), DefineMember(EndMember)};
-
-struct Point
-{
-    real32 X, Y, Z;
-};
-
-Point VertexPosition(const vertex_data *Vertices, int32 Vertex)
-{
-    Point Position;
-    CopyVertex(Vertices, Vertex, PositionOnly, &Position);
-    return Position;
-}
-
 // Whether some exported vertex sits at the point.
 bool HasVertexAt(const vertex_data *Vertices, const MPoint &At)
 {
     for (int32 Vertex = 0; Vertex < Vertices->VertexCount; ++Vertex)
     {
-        Point Position = VertexPosition(Vertices, Vertex);
+        VertexPoint Position = VertexPosition(Vertices, Vertex);
         if (std::fabs(Position.X - At.x) < 1e-3 && std::fabs(Position.Y - At.y) < 1e-3 &&
             std::fabs(Position.Z - At.z) < 1e-3)
             return true;

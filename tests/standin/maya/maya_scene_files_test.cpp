@@ -62,7 +62,7 @@ TEST_F(SceneFileTest, SavedScenesLoadWarnOncePerKindAndSaveBackTheSame)
           "line 24: attributes of camera nodes that this host does not model are kept as data: den, man, hc, rnd"}},
         {"set_attr_types.ma",
          {"the scene needs the plug-in mtoa", "nodes of type nurbsCurve are",
-          "nodes of type blendShape are", "attributes of data type stringArray are not known",
+          "attributes of data type stringArray are not known",
           "attributes of data type attributeAlias",
           "attributes of mesh nodes that this host does not model are kept "
           "as data: vir, vif, covm, cdvm, cd, cvd, pd, hfd"}},
