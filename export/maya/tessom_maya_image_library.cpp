@@ -58,25 +58,12 @@ const char *FileNameExtension(const char *Name)
     return Dot ? Dot : Part + std::strlen(Part);
 }
 
-// The node's record in Maya as 8 lower-case hexadecimal digits: the full
-// width of a pointer, so that no two nodes share a name.
-void NodePointerText(const MObject &Node, char (&Text)[9])
-{
-    static const char Digits[] = "0123456789abcdef";
-    uint32 Pointer = (uint32)(uintptr_t)Node.record();
-    for (int32 Digit = 7; Digit >= 0; --Digit, Pointer >>= 4)
-    {
-        Text[Digit] = Digits[Pointer & 15];
-    }
-    Text[8] = '\0';
-}
-
 // Formats the two temporary names; false when either does not fit its
 // buffer (a cut name could name another file).
 bool32 FormatConversionNames(const MObject &Node, const char *Extension)
 {
-    char Pointer[9];
-    NodePointerText(Node, Pointer);
+    char Pointer[NodePointerTextSize];
+    FormatNodePointer(Node.record(), Pointer);
     const char *Directory = TemporaryDirectory();
     int32 CopyLength =
         FormatText(ConversionNameCapacity, TextureCopyName, "%s/__tsmimgcvt%s%s", Directory, Pointer, Extension);
@@ -273,6 +260,17 @@ MayaTextureImage *ReadConvertedFile(const char *FileName)
 }
 
 } // namespace
+
+void FormatNodePointer(const void *Pointer, char (&Text)[NodePointerTextSize])
+{
+    static const char Digits[] = "0123456789abcdef";
+    uintptr_t Value = (uintptr_t)Pointer;
+    for (int32 Digit = NodePointerTextSize - 2; Digit >= 0; --Digit, Value >>= 4)
+    {
+        Text[Digit] = Digits[Value & 15];
+    }
+    Text[NodePointerTextSize - 1] = '\0';
+}
 
 MayaTextureImage *ReadTextureNodeImageThroughImageLibrary(const MObject &Node)
 {

@@ -37,6 +37,16 @@ struct MayaTextureImage
 // failed logged, when the image cannot be had; no temporary file stays.
 MayaTextureImage *ReadTextureNodeImageThroughImageLibrary(const MObject &Node);
 
+// A node's record pointer as the temporary names of its conversion carry it:
+// lower-case hexadecimal at the full width of a pointer, leading zeros kept
+// (8 digits in a 32-bit build, 16 in a 64-bit one). Text receives
+// NodePointerTextSize characters, the terminator included.
+enum
+{
+    NodePointerTextSize = 2 * sizeof(void *) + 1
+};
+void FormatNodePointer(const void *Pointer, char (&Text)[NodePointerTextSize]);
+
 enum
 {
     MaximumMaterialMaps = 256

@@ -222,6 +222,22 @@ TEST_F(ImageLibraryReadTest, TheCopyTakesTheExtensionOfTheFileNameAndTheNodesFul
     EXPECT_EQ(std::vector<std::string>(), Temporary.Entries());
 }
 
+TEST(NodePointerNames, APointerIsWrittenInEveryDigitOfItsWidth)
+{
+    // Leading zeros stay, so every node's names have one length and shape.
+    struct Case
+    {
+        uintptr_t Pointer;
+        const char *Text;
+    } Cases[] = {{0x0000abcd, "0000abcd"}, {0xfedcba98, "fedcba98"}, {0, "00000000"}, {0x10, "00000010"}};
+    for (const Case &Each : Cases)
+    {
+        char Text[NodePointerTextSize];
+        FormatNodePointer(reinterpret_cast<const void *>(Each.Pointer), Text);
+        EXPECT_STREQ(Each.Text, Text);
+    }
+}
+
 TEST_F(ImageLibraryReadTest, EveryFailedAllocationLeavesNoImageNoFileAndNoLeak)
 {
     std::string Wood = TemporaryFile("wood.tga");
