@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -435,6 +437,59 @@ TEST_F(CastCommandTest, FlagsSetTheParametersInTheirOrder)
             EXPECT_TRUE(Said(MayaMessageInfo, Each.Info)) << Each.Flags << "\n" << Output();
         }
     }
+}
+
+// The README's cast of examples/bumps.ma, run in a directory of its own (the
+// map is written beside the command, as the README's user sees it).
+TEST_F(CastCommandTest, TheReadmeCastGivesTheExampleBumpsNormals)
+{
+    const std::string Scene = std::string(TESSOM_EXAMPLES_DIR) + "/bumps.ma";
+    char Here[4096];
+    ASSERT_NE(nullptr, getcwd(Here, sizeof(Here)));
+    ASSERT_EQ(0, chdir(TemporaryFile("").c_str()));
+    std::string Written;
+    int Exit = RunMayaHostProgram({"-file", Scene, "-plugin", TESSOM_MAYA6_0_PLUGIN, "-command",
+                                   "TessomCast -t ground -f groundDetail -u 256 -v 256 -ch normalCamera -fc true "
+                                   "-wtf \"bumps_normals.tga\""},
+                                  &Written);
+    ASSERT_EQ(0, chdir(Here));
+    ASSERT_EQ(0, Exit) << Written;
+    EXPECT_NE(std::string::npos, Written.find("Writing normal map \"bumps_normals.tga\"")) << Written;
+    const int Size = 256;
+    ReadImage Magick = ReadWithImageMagick(TemporaryFile("bumps_normals.tga"));
+    ReadImage Pillow = ReadWithPillow(TemporaryFile("bumps_normals.tga"));
+    ASSERT_TRUE(Magick.Readable) << Magick.Complaint;
+    ASSERT_TRUE(Pillow.Readable) << Pillow.Complaint;
+    ASSERT_EQ(Size, Pillow.Width);
+    ASSERT_EQ(Size, Pillow.Height);
+    EXPECT_EQ(Magick.Rgba, Pillow.Rgba);
+    // The detailed ground's height over the x-z plane (make_bumps.py); the
+    // ground's u runs along x and v against z, and texture rows run down the
+    // picture. As in the bumped test above, the tangent points against u and
+    // the binormal along v.
+    auto Height = [](double X, double Z) {
+        return 0.4 * std::sin(6.2831853 * X / 5) * std::sin(6.2831853 * Z / 5);
+    };
+    double Worst = 0;
+    for (int Row = 0; Row < Size; ++Row)
+    {
+        for (int Column = 0; Column < Size; ++Column)
+        {
+            double X = (Column + 0.5) / Size * 10 - 5, Z = (Row + 0.5) / Size * 10 - 5, Step = 1e-4;
+            double SlopeX = (Height(X + Step, Z) - Height(X - Step, Z)) / (2 * Step);
+            double SlopeZ = (Height(X, Z + Step) - Height(X, Z - Step)) / (2 * Step);
+            double Length = std::sqrt(1 + SlopeX * SlopeX + SlopeZ * SlopeZ);
+            double Expected[3] = {SlopeX / Length, SlopeZ / Length, 1 / Length};
+            for (int Axis = 0; Axis < 3; ++Axis)
+            {
+                double Decoded = Pillow.Rgba[4 * (Row * Size + Column) + Axis] / 127.5 - 1;
+                Worst = std::fmax(Worst, std::fabs(Decoded - Expected[Axis]));
+            }
+        }
+    }
+    // The detailed ground is faceted (22 quads a wave) and its normals are
+    // interpolated between its points.
+    EXPECT_LT(Worst, 0.07);
 }
 
 TEST_F(CastCommandTest, WithoutALowResMeshNothingIsCastAndTheCommandFails)
