@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <unistd.h>
 
 namespace
@@ -498,6 +499,49 @@ TEST_F(CastCommandTest, WithoutALowResMeshNothingIsCastAndTheCommandFails)
     EXPECT_NE(0, RunCommand("TessomCast -f high", &Written));
     EXPECT_TRUE(Said(MayaMessageInfo, "You must specify at least one low-res mesh with -toMesh")) << Output();
     EXPECT_EQ(std::string::npos, Written.find("Parameters:")) << Written;
+}
+
+} // namespace
+
+namespace
+{
+
+// TessomCastingConsole through the loaded plug-in, whose window layer is its
+// own: its consoles are seen here as the threads they run on.
+class CastingConsoleCommandTest : public MayaPluginTestScene
+{
+protected:
+    CastingConsoleCommandTest() : MayaPluginTestScene(TESSOM_MAYA6_0_PLUGIN) {}
+
+    static int ThreadCount()
+    {
+        int Count = 0;
+        if (DIR *Tasks = opendir("/proc/self/task"))
+        {
+            while (dirent *Entry = readdir(Tasks))
+                Count += Entry->d_name[0] != '.';
+            closedir(Tasks);
+        }
+        return Count;
+    }
+};
+
+TEST_F(CastingConsoleCommandTest, UnloadingThePluginClosesTheOpenConsolesFirst)
+{
+    const int Before = ThreadCount();
+    Mel("TessomCastingConsole");
+    Mel("TessomCastingConsole");
+    EXPECT_EQ(Before + 2, ThreadCount()) << "each console runs on a thread of its own";
+    // Casting goes on while the consoles are open.
+    Mel(GridMesh("low", 2, Flat) + Shaded("low", "lowMat") + GridMesh("high", 5, Lifted));
+    std::string Written = TemporaryFile("beside.tga");
+    EXPECT_EQ(Written, Mel("TessomCast -t low -f high -u 4 -v 4 -ch normalCamera -fc true -atc true -wtf \"" +
+                           Written + "\""));
+    ExpectEveryPixel(Written, 4, 128, 128, 255);
+    ResetMayaScene();
+    ASSERT_TRUE(UnloadMayaPlugin(PluginName)) << Output();
+    EXPECT_EQ(Before, ThreadCount()) << "no console thread runs the unloaded plug-in's code";
+    ASSERT_TRUE(LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN, &PluginName)) << Output();
 }
 
 } // namespace
