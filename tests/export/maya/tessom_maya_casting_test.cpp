@@ -221,6 +221,24 @@ TEST_F(MayaCastingTest, EachLowResMaterialGetsItsMapsBesideItsTextures)
     }
 }
 
+TEST_F(MayaCastingTest, AShadingGraphThatFeedsItselfIsSearchedNodeByNodeOnce)
+{
+    // Two lamberts feed each other's colour and transparency: searched path
+    // by path, the cycle would branch twice at every step.
+    std::string Loop;
+    for (const char *Input : {"c", "it"})
+        Loop += std::string("connectAttr loopA.oc lowMat.") + Input + "; connectAttr loopB.oc loopA." + Input +
+                "; connectAttr loopA.oc loopB." + Input + ";";
+    Mel(GridMesh("low", 2, Flat) + Shaded("low", "lowMat") + "createNode lambert -n loopA; createNode lambert -n loopB;" +
+        Loop + FileInto("lowBumpFile", TemporaryFile("loop_bump.tga"), "lowMat.n", true) +
+        GridMesh("high", 5, Lifted));
+    ProgressPaneRecorder Pane;
+    ASSERT_TRUE(Cast());
+    EXPECT_TRUE(Pane.Contains("Texture \"lowBumpFile\" set to cast to")) << "the bump texture beside the loop";
+    EXPECT_FALSE(Pane.Contains("Texture \"loopA\"")) << "no texture feeds the loop";
+    ExpectEveryPixel(TemporaryFile("loop_bump_TessomCast.tga"), 16, 128, 128, 255);
+}
+
 TEST_F(MayaCastingTest, AMapWithoutAFileOfItsOwnGoesWhereTheUserChoosesOrNowhere)
 {
     Mel(GridMesh("low", 2, Flat) + Shaded("low", "lowMat") + FileInto("unnamed", "", "lowMat.c", false) +
