@@ -239,6 +239,36 @@ TEST_F(MayaCastingTest, AShadingGraphThatFeedsItselfIsSearchedNodeByNodeOnce)
     ExpectEveryPixel(TemporaryFile("loop_bump_TessomCast.tga"), 16, 128, 128, 255);
 }
 
+TEST_F(MayaCastingTest, TheDebugDumpWritesEveryHighResSourceTextureAsItWasRead)
+{
+    // Rows of their own colours, so that a picture turned upside down shows.
+    std::vector<uint32> Rows = {0xFF0000FF, 0xFF0000FF, 0xFF00FF00, 0xFF00FF00,
+                                0xFFFF0000, 0xFFFF0000, 0xFF808080, 0xFF808080};
+    std::string Colour = TemporaryFile("bark.tga"), Bump = TemporaryFile("bark_bump.png");
+    ASSERT_TRUE(WriteImageFile(Colour.c_str(), 2, 4, &ABGR8888PixelLayout, 8, Rows.data(), &RGB888PixelLayout));
+    ASSERT_TRUE(WriteImageFile(Bump.c_str(), 2, 4, &ABGR8888PixelLayout, 8, Rows.data(), &RGB888PixelLayout));
+    Mel(GridMesh("low", 2, Flat) + Shaded("low", "lowMat") + GridMesh("high", 5, Lifted) + Shaded("high", "highMat") +
+        FileInto("highColor", Colour, "highMat.c", false) + FileInto("highBump", Bump, "highMat.n", true));
+    CastNormalsInto(TemporaryFile("all.tga"));
+    const char *Channels[] = {"normalCamera", "color"};
+    Parameters.ChannelCount = 2;
+    Parameters.Channels = Channels;
+    std::string Directory = TemporaryFile("");
+    Parameters.DebugDirectory = Directory.c_str();
+    ProgressPaneRecorder Pane;
+    ASSERT_TRUE(Cast());
+    ReadImage Source = ReadWithPillow(Colour);
+    ASSERT_TRUE(Source.Readable) << Source.Complaint;
+    for (const std::string Dump : {"/highShape - color - highColor.tga", "/highShape - Bump - highBump.tga"})
+    {
+        EXPECT_TRUE(Pane.Contains("DEBUG: Writing source bitmap to " + Directory + Dump)) << Dump;
+        ReadImage Written = ReadWithPillow(Directory + Dump);
+        ASSERT_TRUE(Written.Readable) << Dump << ": " << Written.Complaint;
+        EXPECT_EQ(2, Written.Width);
+        EXPECT_EQ(Source.Rgba, Written.Rgba) << Dump;
+    }
+}
+
 TEST_F(MayaCastingTest, AMapWithoutAFileOfItsOwnGoesWhereTheUserChoosesOrNowhere)
 {
     Mel(GridMesh("low", 2, Flat) + Shaded("low", "lowMat") + FileInto("unnamed", "", "lowMat.c", false) +
