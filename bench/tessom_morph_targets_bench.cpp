@@ -112,8 +112,9 @@ std::string SceneText(int Frames)
     Text << ";\n";
     for (int Joint = 0; Joint < Joints; ++Joint)
     {
-        Text << "createNode joint -n \"j" << Joint << "\"" << (Joint ? " -p \"j" + std::to_string(Joint - 1) + "\"" : "")
-             << ";\n\tsetAttr \".t\" -type \"double3\" " << (Joint ? JointSpacing : 0) << " 0 0 ;\n";
+        std::string Parent = Joint ? " -p \"j" + std::to_string(Joint - 1) + "\"" : "";
+        Text << "createNode joint -n \"j" << Joint << "\"" << Parent << ";\n\tsetAttr \".t\" -type \"double3\" "
+             << (Joint ? JointSpacing : 0) << " 0 0 ;\n";
         if (Joint)
             Text << KeyedCurve("animCurveTA", "j" + std::to_string(Joint) + "_rotateY", Frames, 25, 0);
     }
@@ -206,11 +207,14 @@ MorphRun ExportGrid(const std::string &Scene, int Frames, bool Curves, const std
 #ifdef TESSOM_MAYA6_0_PLUGIN
     Warnings Seen;
     SetMayaMessageSink(Collect, &Seen);
-    if (!RunMel("file -o -f \"" + Scene + "\"") || !LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN) ||
-        !RunMel("playbackOptions -min 1 -max " + std::to_string(Frames) + " -ast 1 -aet " + std::to_string(Frames) +
-                "; TessomSetValue \"File compression\" \"No compression\" global File; TessomSetValue \"Extract frame-by-frame\" 1 mesh gridShape; TessomSetValue \"Create vertex morph "
-                "curves\" " +
-                (Curves ? "1" : "0") + " mesh gridShape; TessomSetValue \"Bones per vertex\" 2 mesh gridShape"))
+    std::string Range = std::to_string(Frames);
+    std::string Settings = "playbackOptions -min 1 -max " + Range + " -ast 1 -aet " + Range +
+                           "; TessomSetValue \"File compression\" \"No compression\" global File"
+                           "; TessomSetValue \"Extract frame-by-frame\" 1 mesh gridShape"
+                           "; TessomSetValue \"Create vertex morph curves\" " +
+                           (Curves ? "1" : "0") +
+                           " mesh gridShape; TessomSetValue \"Bones per vertex\" 2 mesh gridShape";
+    if (!RunMel("file -o -f \"" + Scene + "\"") || !LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN) || !RunMel(Settings))
         return Run;
     HostExportTiming Timing = TimeHostExport(Output);
     Run.Exported = Timing.Exported;

@@ -128,7 +128,8 @@ TEST_F(MorphCurveTest, FramesBeyondTheFilesRoomAreCutWithAWarning)
     Scene.AnimationFrames = 300;
     const mesh *Mesh = Export(RisingQuad(), {{ExtractFrames, 1}, {MorphCurves, 1}});
     ASSERT_TRUE(Mesh && Mesh->PrimaryVertexData);
-    EXPECT_EQ(1, Log.CountContaining(LogWarning, "room for 255 of its 300 morph-target frames; the first 255 are kept"));
+    EXPECT_EQ(1,
+              Log.CountContaining(LogWarning, "room for 255 of its 300 morph-target frames; the first 255 are kept"));
     EXPECT_EQ(255, Mesh->MorphTargetCount);
     EXPECT_EQ(256, Exported.Info->VertexDataCount);
     ASSERT_EQ(1, Mesh->PrimaryVertexData->VertexAnnotationSetCount);
@@ -257,7 +258,8 @@ TEST_F(MorphCurveTest, AFailedAllocationInTheStagesLeaksNothingAndMissingSamples
             [&](ParsedScene *Parse) {
                 ToolEntryIterator Meshes;
                 for (GraphMeshEntries(&Meshes, Parse->NodeGraph); CurrentMeshEntry(&Meshes); NextEntry(&Meshes))
-                    for (uint32 Setting : {ExtractFrames, MorphCurves, IncludeVertexAnnotation, IndexedVertexAnnotation})
+                    for (uint32 Setting :
+                         {ExtractFrames, MorphCurves, IncludeVertexAnnotation, IndexedVertexAnnotation})
                         SetSettingInteger(CurrentMeshEntry(&Meshes)->SettingsItem, Setting, 1);
             },
             [&](ParsedScene *) {
