@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -488,19 +489,32 @@ TEST_F(CastCommandTest, FlagsSetTheParametersInTheirOrder)
     }
 }
 
-// The README's cast of examples/bumps.ma, run in a directory of its own (the
-// map is written beside the command, as the README's user sees it).
+// The README's cast of examples/bumps.ma: its TessomCast command, taken from
+// the README, run in a directory of its own (the map is written beside the
+// command, as the README's user sees it).
+std::string ReadmeCastCommand()
+{
+    std::ifstream Readme(std::string(TESSOM_EXAMPLES_DIR) + "/../README.md");
+    const std::string Flag = "-command '";
+    std::string Line;
+    while (std::getline(Readme, Line))
+    {
+        size_t At = Line.find(Flag + "TessomCast "), End = Line.rfind('\'');
+        if (At != std::string::npos && End > At + Flag.size())
+            return Line.substr(At + Flag.size(), End - At - Flag.size());
+    }
+    return "";
+}
+
 TEST_F(CastCommandTest, TheReadmeCastGivesTheExampleBumpsNormals)
 {
-    const std::string Scene = std::string(TESSOM_EXAMPLES_DIR) + "/bumps.ma";
+    const std::string Scene = std::string(TESSOM_EXAMPLES_DIR) + "/bumps.ma", Command = ReadmeCastCommand();
+    ASSERT_NE(std::string::npos, Command.find("-wtf \"bumps_normals.tga\"")) << Command;
     char Here[4096];
     ASSERT_NE(nullptr, getcwd(Here, sizeof(Here)));
     ASSERT_EQ(0, chdir(TemporaryFile("").c_str()));
     std::string Written;
-    int Exit = RunMayaHostProgram({"-file", Scene, "-plugin", TESSOM_MAYA6_0_PLUGIN, "-command",
-                                   "TessomCast -t ground -f groundDetail -u 256 -v 256 -ch normalCamera -fc true "
-                                   "-wtf \"bumps_normals.tga\""},
-                                  &Written);
+    int Exit = RunMayaHostProgram({"-plugin", TESSOM_MAYA6_0_PLUGIN, "-file", Scene, "-command", Command}, &Written);
     ASSERT_EQ(0, chdir(Here));
     ASSERT_EQ(0, Exit) << Written;
     EXPECT_NE(std::string::npos, Written.find("Writing normal map \"bumps_normals.tga\"")) << Written;
