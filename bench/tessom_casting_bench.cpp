@@ -19,9 +19,9 @@
 // - BlenderBake: the peer: Debian's blender, headless, baking a
 //   tangent-space normal map from the same two meshes written as OBJ, with
 //   its default threads and with one thread (ours runs on one); the
-//   benchmark's time is the bake call alone, the whole process (start-up,
-//   OBJ import, bake, save) is "process_s". Skipped when /usr/bin/blender is
-//   absent.
+//   benchmark's time is the bake call alone, "bake_cpu_s" the processor time
+//   it took over all threads, and the whole process (start-up, OBJ import,
+//   bake, save) is "process_s". Skipped when /usr/bin/blender is absent.
 
 #include "bench/bench_child_process.h"
 #include "export/tessom_casting_records.h"
@@ -445,12 +445,14 @@ std::string BlenderScript(const std::string &High, const std::string &Low, const
               "lo.select_set(True)\n"
               "bpy.context.view_layer.objects.active = lo\n"
               "start = time.time()\n"
+              "cpu = time.process_time()\n"
               "bpy.ops.object.bake(type='NORMAL')\n"
               "seconds = time.time() - start\n"
+              "cpu = time.process_time() - cpu\n"
               "img.filepath_raw = '" + Out + "'\n"
               "img.file_format = 'TARGA'\n"
               "img.save()\n"
-              "print('TESSOM_BAKE_SECONDS', seconds)\n";
+              "print('TESSOM_BAKE_SECONDS', seconds, cpu)\n";
     return Script;
 }
 
@@ -467,17 +469,18 @@ void BlenderBake(benchmark::State &State)
     WriteObj(Low, LowRes());
     std::string ScriptFile = Directory.File("bake.py");
     std::ofstream(ScriptFile) << BlenderScript(High, Low, Directory.File("bake.tga"), (int)State.range(0));
-    double Process = 0;
+    double Process = 0, Processor = 0;
+    std::string Threads = State.range(0) ? " -t " + std::to_string(State.range(0)) : "";
     for (auto _ : State)
     {
         auto Start = std::chrono::steady_clock::now();
-        std::string Command = std::string(BlenderPath) + " -b --factory-startup --python-expr \"exec(open('" +
-                              ScriptFile + "').read())\" 2>&1";
+        std::string Command = std::string(BlenderPath) + " -b --factory-startup" + Threads +
+                              " --python-expr \"exec(open('" + ScriptFile + "').read())\" 2>&1";
         std::FILE *Output = popen(Command.c_str(), "r");
         double Bake = -1;
         char Line[4096];
         while (Output && std::fgets(Line, sizeof(Line), Output))
-            std::sscanf(Line, "TESSOM_BAKE_SECONDS %lf", &Bake);
+            std::sscanf(Line, "TESSOM_BAKE_SECONDS %lf %lf", &Bake, &Processor);
         int Status = Output ? pclose(Output) : -1;
         Process = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
         if (Status != 0 || Bake < 0)
@@ -489,6 +492,7 @@ void BlenderBake(benchmark::State &State)
     }
     KeepMap(Directory.File("bake.tga"), "blender.tga");
     State.counters["process_s"] = Process;
+    State.counters["bake_cpu_s"] = Processor;
     State.counters["threads"] = State.range(0) ? (double)State.range(0) : (double)sysconf(_SC_NPROCESSORS_ONLN);
 }
 

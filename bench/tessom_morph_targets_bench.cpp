@@ -112,8 +112,9 @@ std::string SceneText(int Frames)
     Text << ";\n";
     for (int Joint = 0; Joint < Joints; ++Joint)
     {
-        Text << "createNode joint -n \"j" << Joint << "\"" << (Joint ? " -p \"j" + std::to_string(Joint - 1) + "\"" : "")
-             << ";\n\tsetAttr \".t\" -type \"double3\" " << (Joint ? JointSpacing : 0) << " 0 0 ;\n";
+        std::string Parent = Joint ? " -p \"j" + std::to_string(Joint - 1) + "\"" : "";
+        Text << "createNode joint -n \"j" << Joint << "\"" << Parent << ";\n\tsetAttr \".t\" -type \"double3\" "
+             << (Joint ? JointSpacing : 0) << " 0 0 ;\n";
         if (Joint)
             Text << KeyedCurve("animCurveTA", "j" + std::to_string(Joint) + "_rotateY", Frames, 25, 0);
     }
@@ -183,20 +184,27 @@ struct MorphRun
     bool CurvesDropped;
 };
 
-// The frames kept and whether the curves were dropped, from the warnings
-// that say so.
+// The frames kept and whether the curves were dropped, from the export
+// log's warnings that say so (they go to the log, not to the host's
+// messages).
 struct Warnings
 {
     int Kept = -1;
     bool CurvesDropped = false;
 };
 
-void Collect(MayaMessageKind, const char *Text, void *Data)
+Warnings ReadWarnings(const std::string &LogFile)
 {
-    Warnings *Seen = static_cast<Warnings *>(Data);
-    if (const char *Kept = std::strstr(Text, "; the first "))
-        Seen->Kept = std::atoi(Kept + std::strlen("; the first "));
-    Seen->CurvesDropped = Seen->CurvesDropped || std::strstr(Text, "gets no vertex morph curves");
+    Warnings Seen;
+    std::ifstream In(LogFile);
+    for (std::string Line; std::getline(In, Line);)
+    {
+        size_t Kept = Line.find("; the first ");
+        if (Kept != std::string::npos)
+            Seen.Kept = std::atoi(Line.c_str() + Kept + std::strlen("; the first "));
+        Seen.CurvesDropped = Seen.CurvesDropped || Line.find("gets no vertex morph curves") != std::string::npos;
+    }
+    return Seen;
 }
 
 // In the child: the scene, the plug-in, the settings, then the timed export.
@@ -204,15 +212,22 @@ MorphRun ExportGrid(const std::string &Scene, int Frames, bool Curves, const std
 {
     MorphRun Run = {};
 #ifdef TESSOM_MAYA6_0_PLUGIN
-    Warnings Seen;
-    SetMayaMessageSink(Collect, &Seen);
-    if (!RunMel("file -o -f \"" + Scene + "\"") || !LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN) ||
-        !RunMel("playbackOptions -min 1 -max " + std::to_string(Frames) + " -ast 1 -aet " + std::to_string(Frames) +
-                "; TessomSetValue \"File compression\" \"No compression\" global File; TessomSetValue \"Extract frame-by-frame\" 1 mesh gridShape; TessomSetValue \"Create vertex morph "
-                "curves\" " +
-                (Curves ? "1" : "0") + " mesh gridShape; TessomSetValue \"Bones per vertex\" 2 mesh gridShape"))
+    SetMayaMessageSink([](MayaMessageKind, const char *, void *) {}, nullptr);  // the settings' echo
+    std::string Range = std::to_string(Frames);
+    std::string Settings = "playbackOptions -min 1 -max " + Range + " -ast 1 -aet " + Range +
+                           "; TessomSetValue \"File compression\" \"No compression\" global File"
+                           "; TessomSetValue \"Extract frame-by-frame\" 1 mesh gridShape"
+                           "; TessomSetValue \"Create vertex morph curves\" " +
+                           (Curves ? "1" : "0") +
+                           " mesh gridShape; TessomSetValue \"Bones per vertex\" 2 mesh gridShape";
+    std::string LogFile = Output + ".log";
+    if (!RunMel("file -o -f \"" + Scene + "\"") || !LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN) || !RunMel(Settings) ||
+        !RunMel("TessomStartLogging \"" + LogFile + "\""))
         return Run;
     HostExportTiming Timing = TimeHostExport(Output);
+    RunMel("TessomStopLogging");
+    Warnings Seen = ReadWarnings(LogFile);
+    std::remove(LogFile.c_str());
     Run.Exported = Timing.Exported;
     Run.Seconds = Timing.Seconds;
     Run.SceneMegabytes = Timing.SceneMegabytes;

@@ -29,7 +29,7 @@ char LastCastDestination[CastFileNameCapacity];
 
 const char EmptyTextureName[] = "(null texture)";
 
-// Where a shading graph feeds itself, the search stops at this depth.
+// A search of a shading graph goes no deeper than this (the stack's guard).
 const int32 ShadingGraphDepthLimit = 64;
 
 const char *TextOr(const char *Text, const char *Otherwise)
@@ -212,34 +212,83 @@ bool IsCastableChannel(CastingState *State, MayaExportContext *Context, ToolMate
            CopyMaterialStringAttribute(Context, Node, State->Parameters.FilenameAttribute, State->Strings);
 }
 
-ToolMaterialEntry *SearchShadingGraph(CastingState *State, MayaExportContext *Context, ToolMaterialEntry *Material,
-                                      int32 Depth)
+// One search of a shading graph: the nodes already entered, each searched
+// once (a node that fed no texture the first time feeds none the second,
+// and one on the current path closes a cycle).
+struct ShadingGraphSearch
 {
-    if (!Material || Depth > ShadingGraphDepthLimit)
+    CastingState *State;
+    MayaExportContext *Context;
+    ToolMaterialEntry **Entered;
+    int32 EnteredCount;
+    int32 EnteredCapacity;
+};
+
+bool WasEntered(const ShadingGraphSearch *Search, const ToolMaterialEntry *Node)
+{
+    for (int32 Index = 0; Index < Search->EnteredCount; ++Index)
+    {
+        if (Search->Entered[Index] == Node)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// False when the list cannot grow (logged): the search then ends.
+bool MarkEntered(ShadingGraphSearch *Search, ToolMaterialEntry *Node)
+{
+    if (Search->EnteredCount == Search->EnteredCapacity)
+    {
+        int32 Capacity = Search->EnteredCapacity ? 2 * Search->EnteredCapacity : 16;
+        ToolMaterialEntry **Grown = PushRecords<ToolMaterialEntry *>(Search->State, Capacity);
+        if (!Grown)
+        {
+            Log(LogError, LogOriginExporter, "%s(%d): Unable to allocate the shading graph search", __FILE__,
+                __LINE__);
+            return false;
+        }
+        for (int32 Index = 0; Index < Search->EnteredCount; ++Index)
+        {
+            Grown[Index] = Search->Entered[Index];
+        }
+        Search->Entered = Grown;
+        Search->EnteredCapacity = Capacity;
+    }
+    Search->Entered[Search->EnteredCount++] = Node;
+    return true;
+}
+
+ToolMaterialEntry *SearchShadingGraph(ShadingGraphSearch *Search, ToolMaterialEntry *Material, int32 Depth)
+{
+    if (!Material || Depth > ShadingGraphDepthLimit || WasEntered(Search, Material) || !MarkEntered(Search, Material))
     {
         return nullptr;
     }
-    if (GetMaterialTexture(Context, Material))
+    if (GetMaterialTexture(Search->Context, Material))
     {
         return Material;
     }
-    MayaMaterialMaps *Maps = ParseMaterialMaps(Context, Material, State->Strings);
+    MayaMaterialMaps *Maps = ParseMaterialMaps(Search->Context, Material, Search->State->Strings);
     ToolMaterialEntry *Found = nullptr;
     uint32 Count = Maps ? GetMaterialMapCount(Maps) : 0;
     for (uint32 Index = 0; Index < Count && !Found; ++Index)
     {
-        Found = SearchShadingGraph(State, Context, GetMaterialMapMaterial(Context, Maps, Index), Depth + 1);
+        Found = SearchShadingGraph(Search, GetMaterialMapMaterial(Search->Context, Maps, Index), Depth + 1);
     }
     FreeMaterialMaps(Maps);
     return Found;
 }
 
 // The material itself when it is a texture, else the first texture found
-// depth first through what feeds it. A graph that feeds itself is cut off.
+// depth first through what feeds it. Each node is searched once, so a graph
+// that feeds itself (or meets itself again) takes no longer than its nodes.
 ToolMaterialEntry *FindTextureInShadingGraph(CastingState *State, MayaExportContext *Context,
                                              ToolMaterialEntry *Material)
 {
-    return SearchShadingGraph(State, Context, Material, 0);
+    ShadingGraphSearch Search = {State, Context, nullptr, 0, 0};
+    return SearchShadingGraph(&Search, Material, 0);
 }
 
 ToolTextureEntry *FindChannelTexture(CastingState *State, MayaExportContext *Context, ToolMaterialEntry *Material)

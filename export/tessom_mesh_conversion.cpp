@@ -676,8 +676,9 @@ void ConvertPolygonMesh(SceneFileData *Data, ToolMeshEntry *Entry, MayaSkinInfo 
         bool32 VertexAnnotations = GetSettingBool(Item, IncludeVertexAnnotationSetting);
         if (VertexAnnotations || MorphCurves)
         {
-            BuildVertexAnnotations(Data, Builder, Reader, VertexData, GetSettingBool(Item, IndexedVertexAnnotationSetting),
-                                   Entry, VertexAnnotations, MorphCurves);
+            BuildVertexAnnotations(Data, Builder, Reader, VertexData,
+                                   GetSettingBool(Item, IndexedVertexAnnotationSetting), Entry, VertexAnnotations,
+                                   MorphCurves);
         }
         Mesh->PrimaryVertexData = VertexData;
         AppendVertexDataToFileInfo(Data, VertexData);

@@ -127,7 +127,8 @@ void ReleaseSamples(MorphSamples *Samples)
 MemberDefinition *NewValueLayout(int32 ColorSets, int32 CoordinateSets)
 {
     int32 Members = FixedCurveSets + ColorSets + CoordinateSets;
-    uint64 Bytes = (uint64)(Members + 1) * sizeof(MemberDefinition) + (uint64)(ColorSets + CoordinateSets) * VertexChannelNameSize;
+    uint64 Bytes = (uint64)(Members + 1) * sizeof(MemberDefinition) +
+                   (uint64)(ColorSets + CoordinateSets) * VertexChannelNameSize;
     MemberDefinition *Layout = Bytes <= MaximumBlockSize ? (MemberDefinition *)TessomAllocate((uint32)Bytes) : nullptr;
     if (!Layout)
     {
@@ -153,9 +154,11 @@ MemberDefinition *NewValueLayout(int32 ColorSets, int32 CoordinateSets)
     return Layout;
 }
 
-// The sample buffers, the value layout and the written-in marks. When the
-// samples cannot be had curves are off (with a warning: the user asked for
-// them); the morph targets are still made.
+// The first frame's corner table, the written-in marks, and with curves
+// the sample buffers and the value layout. When the samples cannot be had
+// curves are off (with a warning: the user asked for them); the morph
+// targets are still made. Without a corner table the frames count as
+// inconsistent.
 void AllocateWork(MorphWork *Work)
 {
     if (Work->TriangleCount > 0)
@@ -163,6 +166,12 @@ void AllocateWork(MorphWork *Work)
         uint64 CornerBytes = (uint64)Work->TriangleCount * 3 * sizeof(int32);
         Work->Corners = CornerBytes <= MaximumBlockSize ? (int32 *)TessomAllocate((uint32)CornerBytes) : nullptr;
         Work->Inconsistent = !Work->Corners;
+        // A corner the first frame does not record (its vertex data could
+        // not be made) reads as no vertex, never as an unset word.
+        if (Work->Corners)
+        {
+            FillWords((uint32)Work->TriangleCount * 3, 0xFFFFFFFFu, Work->Corners);
+        }
     }
     uint64 MarkBytes = (uint64)Work->ResultVertices * sizeof(int32);
     Work->WrittenIn = MarkBytes <= MaximumBlockSize ? (int32 *)TessomAllocate((uint32)MarkBytes) : nullptr;
@@ -715,7 +724,8 @@ void FitCurves(MorphWork *Work)
 int32 FrameRoom(const SceneFileData *Data)
 {
     int32 MeshesToCome = Data->NodeGraph->MeshEntryCount - Data->File.MeshCount;
-    int64 Room = (int64)Data->Capacity.VertexDatas - Data->File.VertexDataCount - 1 - (MeshesToCome > 0 ? MeshesToCome : 0);
+    int64 Room = (int64)Data->Capacity.VertexDatas - Data->File.VertexDataCount - 1 -
+                 (MeshesToCome > 0 ? MeshesToCome : 0);
     return Room < 0 ? 0 : Room > 0x7FFFFFFF ? 0x7FFFFFFF : (int32)Room;
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "export/maya/tessom_maya_export_context.h"
 #include "export/maya/tessom_maya_extended_data.h"
+#include "export/maya/tessom_maya_version.h"
 #include "rt/tessom_log.h"
 #include "rt/tessom_memory.h"
 #include "rt/tessom_object_types.h"
@@ -93,12 +94,21 @@ const char *CopyTextureFileName(MayaExportContext *, ToolTextureEntry *Texture, 
 MayaTextureImage *LoadTextureImage(MayaExportContext *, ToolTextureEntry *Texture)
 {
     const MObject &Node = Texture->Value->Node;
+    if (IsMaya4_0Build())
+    {
+        return ReadTextureNodeImageThroughImageLibrary(Node);
+    }
     MString FileName = GetStringAttribute(Node, "fileTextureName");
     return ReadTextureImage(FileName.asChar(), [&](MImage &Image) { return (bool)Image.readFromTextureNode(Node); });
 }
 
 MayaTextureImage *LoadImageFile(const char *Path)
 {
+    // The Maya 4.0 SDK reads no image file by its name.
+    if (IsMaya4_0Build())
+    {
+        return nullptr;
+    }
     return ReadTextureImage(Path, [&](MImage &Image) { return (bool)Image.readFromFile(Path); });
 }
 
@@ -106,6 +116,8 @@ void FreeTextureImage(MayaExportContext *, MayaTextureImage *Image)
 {
     if (Image)
     {
+        // The Maya 4.0 build's records own no MImage: record and pixels are
+        // one block.
         delete Image->Image;
         TessomDeallocate(Image);
     }
@@ -128,11 +140,16 @@ uint32 GetImageHeight(const MayaTextureImage *Image)
 
 int32 GetImageStride(const MayaTextureImage *Image)
 {
-    return -(int32)(Image->Width * 4);
+    int32 RowBytes = (int32)(Image->Width * 4);
+    return IsMaya4_0Build() ? RowBytes : -RowBytes;
 }
 
 uint8 *GetImagePixels(const MayaTextureImage *Image)
 {
+    if (IsMaya4_0Build())
+    {
+        return Image->Pixels;
+    }
     return Image->Pixels + (Image->Height - 1) * Image->Width * 4;
 }
 

@@ -56,16 +56,23 @@ protected:
         Mesh.Bone = 0;
         Scene.MeshShapes = {Mesh};
         Scene.Meshes = 1;
-        EXPECT_TRUE(ExportParse([&](ParsedScene *Parse) {
-            ToolEntryIterator Meshes;
-            for (GraphMeshEntries(&Meshes, Parse->NodeGraph); CurrentMeshEntry(&Meshes); NextEntry(&Meshes))
-                for (const auto &Setting : Settings)
-                    SetSettingInteger(CurrentMeshEntry(&Meshes)->SettingsItem, Setting.first, Setting.second);
-        }));
+        EXPECT_TRUE(ExportParse(
+            [&](ParsedScene *Parse) {
+                ToolEntryIterator Meshes;
+                for (GraphMeshEntries(&Meshes, Parse->NodeGraph); CurrentMeshEntry(&Meshes); NextEntry(&Meshes))
+                    for (const auto &Setting : Settings)
+                        SetSettingInteger(CurrentMeshEntry(&Meshes)->SettingsItem, Setting.first, Setting.second);
+            },
+            [&](ParsedScene *Parse) {
+                ToolEntryIterator Meshes;
+                GraphMeshEntries(&Meshes, Parse->NodeGraph);
+                CurveSetsHandedOver = CurrentMeshEntry(&Meshes) ? CurrentMeshEntry(&Meshes)->MorphCurveSetCount : -1;
+            }));
         const FileInfo *Info = Load();
         return Info && Info->MeshCount == 1 ? Info->Meshes[0] : nullptr;
     }
     LogCapture Log;
+    int32 CurveSetsHandedOver = -1;  // by the mesh's entry after the stages
 };
 
 // A later frame triangulated otherwise (a corner moved to another point,
@@ -128,7 +135,8 @@ TEST_F(MorphCurveTest, FramesBeyondTheFilesRoomAreCutWithAWarning)
     Scene.AnimationFrames = 300;
     const mesh *Mesh = Export(RisingQuad(), {{ExtractFrames, 1}, {MorphCurves, 1}});
     ASSERT_TRUE(Mesh && Mesh->PrimaryVertexData);
-    EXPECT_EQ(1, Log.CountContaining(LogWarning, "room for 255 of its 300 morph-target frames; the first 255 are kept"));
+    EXPECT_EQ(1,
+              Log.CountContaining(LogWarning, "room for 255 of its 300 morph-target frames; the first 255 are kept"));
     EXPECT_EQ(255, Mesh->MorphTargetCount);
     EXPECT_EQ(256, Exported.Info->VertexDataCount);
     ASSERT_EQ(1, Mesh->PrimaryVertexData->VertexAnnotationSetCount);
@@ -137,8 +145,9 @@ TEST_F(MorphCurveTest, FramesBeyondTheFilesRoomAreCutWithAWarning)
     EXPECT_FLOAT_EQ(254 * Scene.SecondsPerFrame, Moving.Knots[Moving.KnotCount - 1]);
 }
 
-// Curves without frames are off: no fit over no samples, nothing logged;
-// one frame fits curves of one knot, which do not move.
+// Curves without frames are off: no fit over no samples, no curve sets
+// handed over, nothing logged; one frame fits curves of one knot, which do
+// not move.
 // A mesh without triangles makes the first frame's vertex data and nothing
 // else. A mesh that does not move gets no curve set.
 TEST_F(MorphCurveTest, MeshesWithoutFramesTrianglesOrMotionMakeNoCurves)
@@ -151,11 +160,17 @@ TEST_F(MorphCurveTest, MeshesWithoutFramesTrianglesOrMotionMakeNoCurves)
         FakeMesh Mesh;
         std::vector<std::pair<uint32, int32>> Settings;
         int32 MorphTargets, VertexDatas;
+        bool CurvesFitted;
     } Cases[] = {
-        {"extraction off", RisingQuad(), {{MorphCurves, 1}}, 0, 1},
-        {"one frame", RisingQuad(), {{ExtractFrames, 1}, {SetFrameCount, 1}, {FrameCount, 1}, {MorphCurves, 1}}, 1, 2},
-        {"no triangles", Empty, {{ExtractFrames, 1}, {MorphCurves, 1}}, 10, 2},
-        {"no motion", Still, {{ExtractFrames, 1}, {MorphCurves, 1}}, 10, 11},
+        {"extraction off", RisingQuad(), {{MorphCurves, 1}}, 0, 1, false},
+        {"one frame",
+         RisingQuad(),
+         {{ExtractFrames, 1}, {SetFrameCount, 1}, {FrameCount, 1}, {MorphCurves, 1}},
+         1,
+         2,
+         true},
+        {"no triangles", Empty, {{ExtractFrames, 1}, {MorphCurves, 1}}, 10, 2, false},
+        {"no motion", Still, {{ExtractFrames, 1}, {MorphCurves, 1}}, 10, 11, true},
     };
     for (const Case &Each : Cases)
     {
@@ -166,6 +181,8 @@ TEST_F(MorphCurveTest, MeshesWithoutFramesTrianglesOrMotionMakeNoCurves)
         EXPECT_EQ(Each.MorphTargets, Mesh->MorphTargetCount);
         EXPECT_EQ(Each.VertexDatas, Exported.Info->VertexDataCount);
         EXPECT_EQ(0, Mesh->PrimaryVertexData->VertexAnnotationSetCount);
+        // Position, normal and the quad's one UV set when fitted.
+        EXPECT_EQ(Each.CurvesFitted ? 3 : 0, CurveSetsHandedOver);
         for (const CapturedLogMessage &Message : Log.Messages())
             EXPECT_NE(LogError, Message.Type) << Message.Text;
     }
@@ -257,7 +274,8 @@ TEST_F(MorphCurveTest, AFailedAllocationInTheStagesLeaksNothingAndMissingSamples
             [&](ParsedScene *Parse) {
                 ToolEntryIterator Meshes;
                 for (GraphMeshEntries(&Meshes, Parse->NodeGraph); CurrentMeshEntry(&Meshes); NextEntry(&Meshes))
-                    for (uint32 Setting : {ExtractFrames, MorphCurves, IncludeVertexAnnotation, IndexedVertexAnnotation})
+                    for (uint32 Setting :
+                         {ExtractFrames, MorphCurves, IncludeVertexAnnotation, IndexedVertexAnnotation})
                         SetSettingInteger(CurrentMeshEntry(&Meshes)->SettingsItem, Setting, 1);
             },
             [&](ParsedScene *) {

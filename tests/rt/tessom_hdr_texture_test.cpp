@@ -193,6 +193,14 @@ TEST(HDRTexture, GreyMapSpansTheRangeOfAllTexels)
     HDRToGreyRangeMap(Flat.Texture, Pixels.data(), 0);
     EXPECT_EQ(0xFF000000u, Pixels[0]);
     EXPECT_EQ(0xFF000000u, Pixels[1]);
+    Target Poisoned(3, 1, 3);
+    Poisoned.Cover(0, 0, 1, {1});
+    Poisoned.Cover(1, 0, 1, {NAN});
+    Poisoned.Cover(2, 0, 1, {3});
+    Pixels = Poisoned.Pixels();
+    HDRToGreyRangeMap(Poisoned.Texture, Pixels.data(), 0);
+    EXPECT_EQ((std::vector<uint32>{0xFF000000u, 0xFF000000u, 0xFFFFFFFFu}), Pixels)
+        << "a value that is not a number neither widens the range nor gives a grey of its own";
 }
 
 } // namespace

@@ -75,3 +75,11 @@ void WriteTiffFile(const std::string &Path, int Width, int Height, const std::ve
     }
     TIFFClose(Tiff);
 }
+
+std::vector<unsigned char> DistinctPixels(int Width, int Height)
+{
+    std::vector<unsigned char> Rgba((size_t)Width * Height * 4);
+    for (size_t Byte = 0; Byte < Rgba.size(); ++Byte)
+        Rgba[Byte] = (unsigned char)(16 * (Byte / 4) + Byte % 4 + 1);
+    return Rgba;
+}

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// Width x Height pixels whose every byte differs: pixel i holds 16 i + 1 to
+// 16 i + 4 (R, G, B, A; so no alpha is 255 in small pictures).
+std::vector<unsigned char> DistinctPixels(int Width, int Height);
+
 // An uncompressed TGA of 32 bits (WithAlpha) or 24 bits (alpha dropped),
 // its rows stored top first.
 void WriteTgaFile(const std::string &Path, int Width, int Height, const std::vector<unsigned char> &Rgba,

@@ -198,6 +198,19 @@ MStatus ReadSceneFileText(const std::string &Path, std::string &Text)
     return MS::kSuccess;
 }
 
+std::string ProjectDirectory()
+{
+    const std::string &SceneFile = Scene().FileName;
+    size_t Slash = SceneFile.find_last_of('/');
+    if (SceneFile.empty() || SceneFile == "untitled" || Slash == std::string::npos)
+        return ".";
+    std::string Directory = Slash == 0 ? "/" : SceneFile.substr(0, Slash);
+    size_t Above = Directory.find_last_of('/');
+    if (Above != std::string::npos && Directory.substr(Above + 1) == "scenes")
+        return Above == 0 ? "/" : Directory.substr(0, Above);
+    return Directory;
+}
+
 // ---- MFileIO -----------------------------------------------------------
 
 MStatus MFileIO::newFile(bool)

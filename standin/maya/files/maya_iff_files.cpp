@@ -356,6 +356,19 @@ bool IsIffImageData(const unsigned char *Bytes, size_t Size)
     return Size >= 12 && Tag(Bytes, "FOR4") && Tag(Bytes + 8, "CIMG");
 }
 
+bool IsIffImageFile(const std::string &Path)
+{
+    int File = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (File < 0)
+        return false;
+    struct stat Status;
+    unsigned char Start[12];
+    bool Iff = fstat(File, &Status) == 0 && S_ISREG(Status.st_mode) &&
+               pread(File, Start, sizeof Start, 0) == (ssize_t)sizeof Start && IsIffImageData(Start, sizeof Start);
+    close(File);
+    return Iff;
+}
+
 bool DecodeIffImage(const unsigned char *Bytes, size_t Size, MayaIffImage &Image, std::string &Error)
 {
     Image = MayaIffImage();

@@ -31,6 +31,9 @@ const unsigned long long MaximumIffPixels = (1ull << 29) - 1;
 
 // True when the bytes begin an IFF image form ("FOR4", a size, "CIMG").
 bool IsIffImageData(const unsigned char *Bytes, size_t Size);
+// The same for the start of a file; false when it is no regular file or
+// cannot be read.
+bool IsIffImageFile(const std::string &Path);
 
 // Reads a regular file. False with the reason in Error: the file cannot be
 // read, is no IFF image, is damaged (a chunk or tile beyond its end, tiles

@@ -3,8 +3,10 @@
 #include "standin/maya/files/maya_image_converter.h"
 
 #include "standin/maya/files/maya_iff_files.h"
+#include "standin/maya/files/maya_image_files.h"
 
 #include <cctype>
+#include <new>
 
 namespace
 {
@@ -20,9 +22,29 @@ bool EndsWith(const std::string &Text, const std::string &End)
     return true;
 }
 
+// An IFF file, or any other image MImage reads.
 bool ReadSourceImage(const std::string &Path, MayaIffImage &Image, std::string &Error)
 {
-    return ReadIffFile(Path, Image, Error);
+    if (IsIffImageFile(Path))
+        return ReadIffFile(Path, Image, Error);
+    MayaImagePixels Pixels;
+    if (!ReadImageFile(Path, Pixels, Error))
+        return false;
+    Image.Width = Pixels.Width;
+    Image.Height = Pixels.Height;
+    Image.HasAlpha = Pixels.HasAlpha;
+    bool Copied = true;
+    try
+    {
+        Image.Pixels.assign(Pixels.Pixels, Pixels.Pixels + (size_t)Pixels.Width * Pixels.Height * 4);
+    }
+    catch (const std::bad_alloc &)
+    {
+        Error = "out of memory";
+        Copied = false;
+    }
+    Pixels.Free(Pixels.Pixels);
+    return Copied;
 }
 }  // namespace
 

@@ -5,8 +5,8 @@
 //   imgcvt [-t iff] [-f type] source destination
 // converts the image file source into an IFF file (the only type the host
 // writes; without -t the destination's name must end in ".iff"). Sources
-// are IFF files (-f is taken and not needed). The paths are only opened:
-// never interpreted.
+// are IFF files and the formats MImage reads, told by their contents (-f is
+// taken and not needed). The paths are only opened: never interpreted.
 
 #include <string>
 #include <vector>

@@ -160,9 +160,11 @@ MStatus ListNodes(const MArgList &Arguments, MayaResult &Result);
 MStatus ScriptNodeCommand(const MArgList &Arguments, MayaResult &Result);
 MStatus Workspace(const MArgList &Arguments, MayaResult &Result);
 MStatus SystemCommand(const MArgList &Arguments, MayaResult &Result);
-// The project's folder: the one above the scene's when that is named
-// "scenes", else the scene's own ("." for a scene without a file).
-std::string WorkspaceRootDirectory();
+// The words of Text as a POSIX shell splits them (blanks separate, single
+// quotes keep everything, double quotes and backslashes escape); false with
+// Problem set when a shell would do more with it than split it (unquoted
+// operators, redirections, expansions, patterns, comments, a line end).
+bool SplitShellWords(const std::string &Text, std::vector<std::string> &Words, std::string &Problem);
 
 // Compound attributes declared by addAttr that still wait for children.
 void FinishPendingAttributes();

@@ -333,6 +333,14 @@ private:
     }
     bool FailHere(const std::string &Message) { return FailAt(Here(), Message); }
 
+    Statement NewStatement(Statement::Form Shape, const Mark &Where) const
+    {
+        Statement Made;
+        Made.Shape = Shape;
+        Made.Where = PlaceOf(Where);
+        return Made;
+    }
+
     bool TooDeep()
     {
         if (Nesting < MaximumNesting)
@@ -517,9 +525,7 @@ private:
         for (const char *Word : UnsupportedWords)
             if (PeekWord(Word))
                 return FailAt(Start, std::string("'") + Word + "' is not supported by this MEL subset");
-        Statement Run;
-        Run.Shape = Statement::RunCommand;
-        Run.Where = PlaceOf(Start);
+        Statement Run = NewStatement(Statement::RunCommand, Start);
         Run.Run = std::make_unique<Command>();
         if (!ParseCommand(*Run.Run, false) || !EndStatement())
             return false;
@@ -531,9 +537,7 @@ private:
     {
         Mark Open = Here();
         Advance();
-        Statement Block;
-        Block.Shape = Statement::Block;
-        Block.Where = PlaceOf(Open);
+        Statement Block = NewStatement(Statement::Block, Open);
         Scopes.emplace_back();
         for (;;)
         {
@@ -573,9 +577,7 @@ private:
                     return false;
                 Declared = ArrayKind(Kind);
             }
-            Statement Declaration;
-            Declaration.Shape = Statement::Declare;
-            Declaration.Where = PlaceOf(Where);
+            Statement Declaration = NewStatement(Statement::Declare, Where);
             // The value is read before the name is known, as in
             // "string $name = $name;" of an outer variable.
             if (Take('=') && !ParseExpression(Declaration.Value))
@@ -591,9 +593,7 @@ private:
     {
         Mark Where = Here();
         std::string Name;
-        Statement Assignment;
-        Assignment.Shape = Statement::Assign;
-        Assignment.Where = PlaceOf(Where);
+        Statement Assignment = NewStatement(Statement::Assign, Where);
         if (!ReadVariableName(Name) || !FindVariable(Name, Where, Assignment.Slot))
             return false;
         if (Take('['))
@@ -623,9 +623,7 @@ private:
     {
         Mark Start = Here();
         ReadWord();
-        Statement Conditional;
-        Conditional.Shape = Statement::If;
-        Conditional.Where = PlaceOf(Start);
+        Statement Conditional = NewStatement(Statement::If, Start);
         if (!ParseCondition(Conditional.Value) || !ParseBranch(Conditional.Body))
             return false;
         if (!SkipBlanks())
@@ -646,9 +644,7 @@ private:
     {
         if (!SkipBlanks())
             return false;
-        Statement Branch;
-        Branch.Shape = Statement::Block;
-        Branch.Where = PlaceOf(Here());
+        Statement Branch = NewStatement(Statement::Block, Here());
         if (AtEnd())
             return FailHere("expected a statement");
         Scopes.emplace_back();
@@ -665,9 +661,7 @@ private:
     {
         Mark Start = Here();
         ReadWord();
-        Statement Loop;
-        Loop.Shape = Statement::ForIn;
-        Loop.Where = PlaceOf(Start);
+        Statement Loop = NewStatement(Statement::ForIn, Start);
         if (!Expect('(', "expected '('") || !SkipBlanks())
             return false;
         Mark Where = Here();
@@ -698,9 +692,7 @@ private:
         std::string Word = ReadWord();
         if (Loops == 0)
             return FailAt(Start, "'" + Word + "' outside a loop");
-        Statement Jump;
-        Jump.Shape = Word == "break" ? Statement::Break : Statement::Continue;
-        Jump.Where = PlaceOf(Start);
+        Statement Jump = NewStatement(Word == "break" ? Statement::Break : Statement::Continue, Start);
         if (!EndStatement())
             return false;
         Statements.push_back(std::move(Jump));

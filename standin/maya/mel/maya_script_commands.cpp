@@ -48,26 +48,14 @@ bool ScriptText(MayaNode *Node, const char *AttributeName, std::string &Text)
     return true;
 }
 
-// Maya's file rules for a new project, and the folders they name.
+// Maya's file rules for a new project, and the folders they name (the
+// textures rule of older projects among them).
 const struct
 {
     const char *Rule, *Folder;
-} FileRules[] = {{"scene", "scenes"},        {"images", "images"},        {"sourceImages", "sourceimages"},
-                 {"textures", "sourceimages"}, {"mayaAscii", "scenes"}, {"mayaBinary", "scenes"}};
+} FileRules[] = {{"scene", "scenes"},       {"images", "images"},       {"sourceImages", "sourceimages"},
+                 {"textures", "textures"}, {"mayaAscii", "scenes"}, {"mayaBinary", "scenes"}};
 }  // namespace
-
-std::string WorkspaceRootDirectory()
-{
-    const std::string &SceneFile = Scene().FileName;
-    size_t Slash = SceneFile.find_last_of('/');
-    if (SceneFile.empty() || SceneFile == "untitled" || Slash == std::string::npos)
-        return ".";
-    std::string Directory = Slash == 0 ? "/" : SceneFile.substr(0, Slash);
-    size_t Above = Directory.find_last_of('/');
-    if (Above != std::string::npos && Directory.substr(Above + 1) == "scenes")
-        return Above == 0 ? "/" : Directory.substr(0, Above);
-    return Directory;
-}
 
 MStatus ListNodes(const MArgList &Arguments, MayaResult &Result)
 {
@@ -156,7 +144,7 @@ MStatus Workspace(const MArgList &Arguments, MayaResult &Result)
     Result.Clear();
     Result.ResultKind = MayaResult::String;
     MString Value;
-    std::string Root = WorkspaceRootDirectory();
+    std::string Root = ProjectDirectory();
     std::string RootFolder = Root == "/" ? Root : Root + "/";
     if (Database.isQuery() && Database.isFlagSet("rd"))
         Result.Strings = {RootFolder};

@@ -18,8 +18,20 @@ namespace
 // Characters a shell acts on when they stand unquoted.
 const char ShellOperators[] = ";&|<>()$`*?[]{}~#!\n";
 
-// The words of Text; false with Problem set when a shell would have done
-// more than split it.
+std::string RunProgram(const std::string &Text)
+{
+    std::vector<std::string> Words;
+    std::string Problem;
+    if (!SplitShellWords(Text, Words, Problem))
+        return "system: the host runs no shell, so it does not run text with " + Problem;
+    if (Words.empty())
+        return std::string();
+    if (Words[0] != "imgcvt")
+        return "system: the host runs imgcvt only, not " + Words[0];
+    return RunImageConverter(std::vector<std::string>(Words.begin() + 1, Words.end()));
+}
+}  // namespace
+
 bool SplitShellWords(const std::string &Text, std::vector<std::string> &Words, std::string &Problem)
 {
     std::string Word;
@@ -76,20 +88,6 @@ bool SplitShellWords(const std::string &Text, std::vector<std::string> &Words, s
         Words.push_back(Word);
     return true;
 }
-
-std::string RunProgram(const std::string &Text)
-{
-    std::vector<std::string> Words;
-    std::string Problem;
-    if (!SplitShellWords(Text, Words, Problem))
-        return "system: the host runs no shell, so it does not run text with " + Problem;
-    if (Words.empty())
-        return std::string();
-    if (Words[0] != "imgcvt")
-        return "system: the host runs imgcvt only, not " + Words[0];
-    return RunImageConverter(std::vector<std::string>(Words.begin() + 1, Words.end()));
-}
-}  // namespace
 
 MStatus SystemCommand(const MArgList &Arguments, MayaResult &Result)
 {

@@ -468,7 +468,8 @@ void RegisterBlendShapeNodeType()
     Enum.addField("world", 0);
     Enum.addField("local", 1);
     for (const MObject &Attribute :
-         {Output, Weight, NewCompoundAttribute("inputTarget", "it", {Group, Weights("baseWeights", "bw")}, true), Origin,
+         {Output, Weight, NewCompoundAttribute("inputTarget", "it", {Group, Weights("baseWeights", "bw")}, true),
+          Origin,
           Number("topologyCheck", "tc", MFnNumericData::kBoolean, 1),
           Number("supportNegativeWeights", "snw", MFnNumericData::kBoolean),
           Number("parallelBlender", "pb", MFnNumericData::kBoolean),

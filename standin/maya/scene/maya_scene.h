@@ -448,6 +448,11 @@ void MarkSceneChanged();
 // nodes, units (centimetre, degree, film), playback range (1 to 24) and time.
 void ResetScene();
 
+// The scene's project folder, as Maya lays projects out: the folder above
+// the scene file's when that is named "scenes", else the scene file's own;
+// "." for a scene never saved.
+std::string ProjectDirectory();
+
 // Creates a node; Parent (DAG types only) null means the world. A shape
 // created without a parent gets a new transform. Null with the status set
 // when the type is unknown or abstract, the name invalid or the parent

@@ -38,12 +38,6 @@ std::string Joined(const std::string &Directory, const std::string &Name)
     return Directory == "/" ? "/" + Name : Directory + "/" + Name;
 }
 
-// Maya's usual layout: project/scenes/scene.ma beside project/sourceimages.
-std::string ProjectDirectory(const std::string &SceneDirectory)
-{
-    return BaseNameOf(SceneDirectory) == "scenes" ? DirectoryOf(SceneDirectory) : SceneDirectory;
-}
-
 // The places a file texture's name may refer to, in the order they are
 // tried (see MImage::readFromTextureNode).
 std::vector<std::string> TextureFileCandidates(const std::string &FileName)
@@ -52,7 +46,7 @@ std::vector<std::string> TextureFileCandidates(const std::string &FileName)
     const std::string &SceneFile = Scene().FileName;
     std::string SceneDirectory =
         SceneFile.empty() || SceneFile == "untitled" ? std::string(".") : DirectoryOf(SceneFile);
-    std::string Project = ProjectDirectory(SceneDirectory);
+    std::string Project = ProjectDirectory();
     std::string SourceImages = Joined(Project, "sourceimages");
     if (IsAbsolutePath(FileName))
         Candidates.push_back(FileName);

@@ -2,8 +2,11 @@
 // host as that build is loaded (API version 400) and side by side with the
 // 6.0 build where the difference shows.
 
+#include "standin/maya/mel/maya_mel.h"
 #include "tests/support/exported_file.h"
+#include "tests/support/image_readers.h"
 #include "tests/support/maya_test_scene.h"
+#include "tests/support/test_image_files.h"
 #include "tests/support/track_curve_values.h"
 
 #include <maya/MTypes.h>
@@ -127,5 +130,34 @@ TEST_F(Maya4_0BuildTest, StaticAttributesBecomeTracksAsWellAsDynamicOnes)
         EXPECT_EQ(FindVectorTrack(Group, "translate"), nullptr) << "a compound of three has no single value";
         EXPECT_EQ(FindVectorTrack(Group, "instObjGroups"), nullptr);
     }
+}
+TEST_F(Maya4_0BuildTest, TexPackTakesImagesFromTextureNodesOnly)
+{
+    if (!ReaderAvailable(ImageMagickConvert))
+        GTEST_SKIP() << "ImageMagick is not installed";
+    LoadBuild(400);
+    std::string Colour = TemporaryFile("colour.tga"), Alpha = TemporaryFile("alpha.tga");
+    std::vector<unsigned char> Rgba = {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 100, 110, 120, 255};
+    WriteTgaFile(Colour, 2, 2, Rgba, true);
+    WriteTgaFile(Alpha, 2, 2, std::vector<unsigned char>(16, 0), true);
+    // Files alone give the fill colour (its grey as alpha) at the default size.
+    std::string Packed = TemporaryFile("packed.tga");
+    Mel("TessomTexPack -cr 0.2 -cg 0.4 -cb 0.6 -cf " + QuoteMelString(Colour) + " -af " + QuoteMelString(Alpha) +
+        " -of " + QuoteMelString(Packed));
+    ReadImage Filled = ReadWithImageMagick(Packed);
+    ASSERT_TRUE(Filled.Readable) << Filled.Complaint;
+    EXPECT_EQ(256, Filled.Width);
+    EXPECT_EQ((std::vector<unsigned char>{51, 102, 153, 102}),
+              std::vector<unsigned char>(Filled.Rgba.begin(), Filled.Rgba.begin() + 4));
+    // A texture node's image is read the 4.0 way; the alpha file still is not.
+    Mel("createNode file -n colourMap; setAttr colourMap.ftn -type \"string\" " + QuoteMelString(Colour));
+    Mel("TessomTexPack -cr 0.2 -cg 0.4 -cb 0.6 -ct colourMap -af " + QuoteMelString(Alpha) + " -of " +
+        QuoteMelString(Packed));
+    ReadImage FromNode = ReadWithImageMagick(Packed);
+    ASSERT_TRUE(FromNode.Readable) << FromNode.Complaint;
+    ASSERT_EQ(2, FromNode.Width);
+    EXPECT_EQ((std::vector<unsigned char>{40, 50, 60, 102}),
+              std::vector<unsigned char>(FromNode.Rgba.begin() + 4, FromNode.Rgba.begin() + 8))
+        << "the alpha is the fill colour's grey, not the alpha file's";
 }
 }  // namespace

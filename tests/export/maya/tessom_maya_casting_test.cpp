@@ -18,10 +18,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <dirent.h>
+#include <unistd.h>
 
 namespace
 {
@@ -215,6 +219,54 @@ TEST_F(MayaCastingTest, EachLowResMaterialGetsItsMapsBesideItsTextures)
         ExpectEveryPixel(Normals, 16, 128, 128, 255);
         standin::ResetLayer();
         standin::InstallResponder();
+    }
+}
+
+TEST_F(MayaCastingTest, AShadingGraphThatFeedsItselfIsSearchedNodeByNodeOnce)
+{
+    // Two lamberts feed each other's colour and transparency: searched path
+    // by path, the cycle would branch twice at every step.
+    std::string Loop;
+    for (const char *Input : {"c", "it"})
+        Loop += std::string("connectAttr loopA.oc lowMat.") + Input + "; connectAttr loopB.oc loopA." + Input +
+                "; connectAttr loopA.oc loopB." + Input + ";";
+    Mel(GridMesh("low", 2, Flat) + Shaded("low", "lowMat") + "createNode lambert -n loopA; createNode lambert -n loopB;" +
+        Loop + FileInto("lowBumpFile", TemporaryFile("loop_bump.tga"), "lowMat.n", true) +
+        GridMesh("high", 5, Lifted));
+    ProgressPaneRecorder Pane;
+    ASSERT_TRUE(Cast());
+    EXPECT_TRUE(Pane.Contains("Texture \"lowBumpFile\" set to cast to")) << "the bump texture beside the loop";
+    EXPECT_FALSE(Pane.Contains("Texture \"loopA\"")) << "no texture feeds the loop";
+    ExpectEveryPixel(TemporaryFile("loop_bump_TessomCast.tga"), 16, 128, 128, 255);
+}
+
+TEST_F(MayaCastingTest, TheDebugDumpWritesEveryHighResSourceTextureAsItWasRead)
+{
+    // Rows of their own colours, so that a picture turned upside down shows.
+    std::vector<uint32> Rows = {0xFF0000FF, 0xFF0000FF, 0xFF00FF00, 0xFF00FF00,
+                                0xFFFF0000, 0xFFFF0000, 0xFF808080, 0xFF808080};
+    std::string Colour = TemporaryFile("bark.tga"), Bump = TemporaryFile("bark_bump.png");
+    ASSERT_TRUE(WriteImageFile(Colour.c_str(), 2, 4, &ABGR8888PixelLayout, 8, Rows.data(), &RGB888PixelLayout));
+    ASSERT_TRUE(WriteImageFile(Bump.c_str(), 2, 4, &ABGR8888PixelLayout, 8, Rows.data(), &RGB888PixelLayout));
+    Mel(GridMesh("low", 2, Flat) + Shaded("low", "lowMat") + GridMesh("high", 5, Lifted) + Shaded("high", "highMat") +
+        FileInto("highColor", Colour, "highMat.c", false) + FileInto("highBump", Bump, "highMat.n", true));
+    CastNormalsInto(TemporaryFile("all.tga"));
+    const char *Channels[] = {"normalCamera", "color"};
+    Parameters.ChannelCount = 2;
+    Parameters.Channels = Channels;
+    std::string Directory = TemporaryFile("");
+    Parameters.DebugDirectory = Directory.c_str();
+    ProgressPaneRecorder Pane;
+    ASSERT_TRUE(Cast());
+    ReadImage Source = ReadWithPillow(Colour);
+    ASSERT_TRUE(Source.Readable) << Source.Complaint;
+    for (const std::string Dump : {"/highShape - color - highColor.tga", "/highShape - Bump - highBump.tga"})
+    {
+        EXPECT_TRUE(Pane.Contains("DEBUG: Writing source bitmap to " + Directory + Dump)) << Dump;
+        ReadImage Written = ReadWithPillow(Directory + Dump);
+        ASSERT_TRUE(Written.Readable) << Dump << ": " << Written.Complaint;
+        EXPECT_EQ(2, Written.Width);
+        EXPECT_EQ(Source.Rgba, Written.Rgba) << Dump;
     }
 }
 
@@ -437,12 +489,121 @@ TEST_F(CastCommandTest, FlagsSetTheParametersInTheirOrder)
     }
 }
 
+// The README's cast of examples/bumps.ma: its TessomCast command, taken from
+// the README, run in a directory of its own (the map is written beside the
+// command, as the README's user sees it).
+std::string ReadmeCastCommand()
+{
+    std::ifstream Readme(std::string(TESSOM_EXAMPLES_DIR) + "/../README.md");
+    const std::string Flag = "-command '";
+    std::string Line;
+    while (std::getline(Readme, Line))
+    {
+        size_t At = Line.find(Flag + "TessomCast "), End = Line.rfind('\'');
+        if (At != std::string::npos && End > At + Flag.size())
+            return Line.substr(At + Flag.size(), End - At - Flag.size());
+    }
+    return "";
+}
+
+TEST_F(CastCommandTest, TheReadmeCastGivesTheExampleBumpsNormals)
+{
+    const std::string Scene = std::string(TESSOM_EXAMPLES_DIR) + "/bumps.ma", Command = ReadmeCastCommand();
+    ASSERT_NE(std::string::npos, Command.find("-wtf \"bumps_normals.tga\"")) << Command;
+    char Here[4096];
+    ASSERT_NE(nullptr, getcwd(Here, sizeof(Here)));
+    ASSERT_EQ(0, chdir(TemporaryFile("").c_str()));
+    std::string Written;
+    int Exit = RunMayaHostProgram({"-plugin", TESSOM_MAYA6_0_PLUGIN, "-file", Scene, "-command", Command}, &Written);
+    ASSERT_EQ(0, chdir(Here));
+    ASSERT_EQ(0, Exit) << Written;
+    EXPECT_NE(std::string::npos, Written.find("Writing normal map \"bumps_normals.tga\"")) << Written;
+    const int Size = 256;
+    ReadImage Magick = ReadWithImageMagick(TemporaryFile("bumps_normals.tga"));
+    ReadImage Pillow = ReadWithPillow(TemporaryFile("bumps_normals.tga"));
+    ASSERT_TRUE(Magick.Readable) << Magick.Complaint;
+    ASSERT_TRUE(Pillow.Readable) << Pillow.Complaint;
+    ASSERT_EQ(Size, Pillow.Width);
+    ASSERT_EQ(Size, Pillow.Height);
+    EXPECT_EQ(Magick.Rgba, Pillow.Rgba);
+    // The detailed ground's height over the x-z plane (make_bumps.py); the
+    // ground's u runs along x and v against z, and texture rows run down the
+    // picture. As in the bumped test above, the tangent points against u and
+    // the binormal along v.
+    auto Height = [](double X, double Z) {
+        return 0.4 * std::sin(6.2831853 * X / 5) * std::sin(6.2831853 * Z / 5);
+    };
+    double Worst = 0;
+    for (int Row = 0; Row < Size; ++Row)
+    {
+        for (int Column = 0; Column < Size; ++Column)
+        {
+            double X = (Column + 0.5) / Size * 10 - 5, Z = (Row + 0.5) / Size * 10 - 5, Step = 1e-4;
+            double SlopeX = (Height(X + Step, Z) - Height(X - Step, Z)) / (2 * Step);
+            double SlopeZ = (Height(X, Z + Step) - Height(X, Z - Step)) / (2 * Step);
+            double Length = std::sqrt(1 + SlopeX * SlopeX + SlopeZ * SlopeZ);
+            double Expected[3] = {SlopeX / Length, SlopeZ / Length, 1 / Length};
+            for (int Axis = 0; Axis < 3; ++Axis)
+            {
+                double Decoded = Pillow.Rgba[4 * (Row * Size + Column) + Axis] / 127.5 - 1;
+                Worst = std::fmax(Worst, std::fabs(Decoded - Expected[Axis]));
+            }
+        }
+    }
+    // The detailed ground is faceted (22 quads a wave) and its normals are
+    // interpolated between its points.
+    EXPECT_LT(Worst, 0.07);
+}
+
 TEST_F(CastCommandTest, WithoutALowResMeshNothingIsCastAndTheCommandFails)
 {
     std::string Written;
     EXPECT_NE(0, RunCommand("TessomCast -f high", &Written));
     EXPECT_TRUE(Said(MayaMessageInfo, "You must specify at least one low-res mesh with -toMesh")) << Output();
     EXPECT_EQ(std::string::npos, Written.find("Parameters:")) << Written;
+}
+
+} // namespace
+
+namespace
+{
+
+// TessomCastingConsole through the loaded plug-in, whose window layer is its
+// own: its consoles are seen here as the threads they run on.
+class CastingConsoleCommandTest : public MayaPluginTestScene
+{
+protected:
+    CastingConsoleCommandTest() : MayaPluginTestScene(TESSOM_MAYA6_0_PLUGIN) {}
+
+    static int ThreadCount()
+    {
+        int Count = 0;
+        if (DIR *Tasks = opendir("/proc/self/task"))
+        {
+            while (dirent *Entry = readdir(Tasks))
+                Count += Entry->d_name[0] != '.';
+            closedir(Tasks);
+        }
+        return Count;
+    }
+};
+
+TEST_F(CastingConsoleCommandTest, UnloadingThePluginClosesTheOpenConsolesFirst)
+{
+    const int Before = ThreadCount();
+    Mel("TessomCastingConsole");
+    Mel("TessomCastingConsole");
+    EXPECT_EQ(Before + 2, ThreadCount()) << "each console runs on a thread of its own";
+    // Casting goes on while the consoles are open.
+    Mel(GridMesh("low", 2, Flat) + Shaded("low", "lowMat") + GridMesh("high", 5, Lifted));
+    std::string Written = TemporaryFile("beside.tga");
+    EXPECT_EQ(Written, Mel("TessomCast -t low -f high -u 4 -v 4 -ch normalCamera -fc true -atc true -wtf \"" +
+                           Written + "\""));
+    ExpectEveryPixel(Written, 4, 128, 128, 255);
+    ResetMayaScene();
+    ASSERT_TRUE(UnloadMayaPlugin(PluginName)) << Output();
+    EXPECT_EQ(Before, ThreadCount()) << "no console thread runs the unloaded plug-in's code";
+    ASSERT_TRUE(LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN, &PluginName)) << Output();
 }
 
 } // namespace

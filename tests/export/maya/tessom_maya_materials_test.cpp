@@ -23,15 +23,6 @@
 namespace
 {
 
-// A picture whose every byte differs: pixel i holds 16 i + 1 .. 16 i + 4.
-std::vector<unsigned char> Picture(int Width, int Height)
-{
-    std::vector<unsigned char> Rgba((size_t)Width * Height * 4);
-    for (size_t Byte = 0; Byte < Rgba.size(); ++Byte)
-        Rgba[Byte] = (unsigned char)(16 * (Byte / 4) + Byte % 4 + 1);
-    return Rgba;
-}
-
 // A smooth picture whose colours lie on one line (S3TC keeps it close),
 // alpha ramping across.
 std::vector<unsigned char> Gradient(int Width, int Height)
@@ -103,7 +94,7 @@ protected:
 
 TEST_F(MaterialsTest, ImagesAreHandedOverTopRowFirstWithANegativeStride)
 {
-    std::vector<unsigned char> Rgba = Picture(2, 2);
+    std::vector<unsigned char> Rgba = DistinctPixels(2, 2);
     WriteTgaFile(TemporaryFile("two.tga"), 2, 2, Rgba, true);
     WriteTgaFile(TemporaryFile("opaque.tga"), 2, 2, Rgba, false);
     MayaTextureImage *Image = LoadImageFile(TemporaryFile("two.tga").c_str());
@@ -145,7 +136,7 @@ TEST_F(MaterialsTest, TextureFileNamesAreOnlyEverOpened)
     // Names that a shell or MEL would act on load as the files they name,
     // and do nothing else.
     std::string Odd = TemporaryFile("we\"ird; createNode transform -n evil; $(touch pwned) `touch pwned2`.tga");
-    WriteTgaFile(Odd, 1, 1, Picture(1, 1), true);
+    WriteTgaFile(Odd, 1, 1, DistinctPixels(1, 1), true);
     std::string MelText;
     for (char Character : Odd)
         MelText += Character == '"' || Character == '\\' ? std::string("\\") + Character : std::string(1, Character);
@@ -256,7 +247,7 @@ protected:
 
 TEST_F(MaterialExportTest, TheMaterialMapsItsColourToTheFileTextureWithTheFilesPixels)
 {
-    std::vector<unsigned char> Rgba = Picture(8, 4);
+    std::vector<unsigned char> Rgba = DistinctPixels(8, 4);
     const FileInfo *Info = Export(8, 4, Rgba, false, "No alpha", "Raw RGB 888");
     ASSERT_TRUE(Info) << Output();
     ASSERT_EQ(1, Info->TextureCount);

@@ -1,11 +1,14 @@
 // Morph targets and vertex morph curves exported through the plug-in from a
 // cube saved by Maya 2018 with a blend shape in front of its skin: each
 // frame's vertices where the host's deformer chain puts them, curves that
-// run through them on the scene's time, and the annotation sets they make.
+// run through them on the scene's time, and the annotation sets they make;
+// and, through the host program, a quad a blend shape cuts otherwise in
+// later frames and a mesh without faces.
 
 #include "rt/tessom_object_types.h"
 #include "rt/tessom_vertex_data.h"
 #include "tests/support/exported_file.h"
+#include "tests/support/maya_host_program.h"
 #include "tests/support/maya_test_scene.h"
 #include "tests/support/vertex_positions.h"
 #include "tests/support/track_curve_values.h"
@@ -129,7 +132,8 @@ TEST_F(MorphTargetExportTest, EachFrameBecomesAMorphTargetInTheWeldedOrderWhereT
         EXPECT_STREQ("", Mesh->MorphTargets[Frame].ScalarName);  // written for none
         ASSERT_EQ(Primary->VertexCount, Target->VertexCount);
         for (int32 Vertex = 0; Vertex < Target->VertexCount; ++Vertex)
-            EXPECT_TRUE(Near(VertexPosition(Target, Vertex), Points[(size_t)Frame][(size_t)Inputs[(size_t)Vertex]], 1e-5))
+            EXPECT_TRUE(
+                Near(VertexPosition(Target, Vertex), Points[(size_t)Frame][(size_t)Inputs[(size_t)Vertex]], 1e-5))
                 << "frame " << Frame << " vertex " << Vertex;
     }
     // The frames' vertex datas, then the cube's own and the target shape's.
@@ -198,9 +202,10 @@ TEST_F(MorphTargetExportTest, IndexedPositionCurvesAreSharedByTheCopiesOfAPoint)
     for (const Case &Each : Cases)
     {
         Points.clear();
-        const FileInfo *Info = Export(std::string("TessomSetValue \"Create vertex morph curves\" 1 mesh pCubeShape1;"
-                                                  "TessomSetValue \"Use indexed vertex annotation\" 1 mesh pCubeShape1;") +
-                                      Each.Settings);
+        const FileInfo *Info =
+            Export(std::string("TessomSetValue \"Create vertex morph curves\" 1 mesh pCubeShape1;"
+                               "TessomSetValue \"Use indexed vertex annotation\" 1 mesh pCubeShape1;") +
+                   Each.Settings);
         const mesh *Mesh = Cube(Info);
         ASSERT_TRUE(Mesh && Mesh->PrimaryVertexData);
         const vertex_data *Primary = Mesh->PrimaryVertexData;
@@ -225,6 +230,7 @@ TEST_F(MorphTargetExportTest, IndexedPositionCurvesAreSharedByTheCopiesOfAPoint)
         }
     }
 }
+
 // The vertex blind data of a cube saved by Maya 2018 (weightClass 4 on
 // point 3) reaches every result vertex made from that point: plain, each
 // vertex a record (empty for none); indexed, one record and index -1 for
@@ -292,5 +298,112 @@ TEST_F(MorphTargetExportTest, VertexBlindDataReachesEveryCopyOfItsPoint)
                 EXPECT_EQ(4, Records[Record]);
         }
     }
+}
+
+// A quad saved by Maya 2018 with a blend shape that pulls its point 0 in
+// to (0.8, 0.8) by frame 10, and a mesh of four points without faces. From
+// the frame where point 0 passes the diagonal the quad is cut along the
+// other one.
+const char FoldingQuadScene[] = R"(//Maya ASCII 2018 scene
+requires maya "2018";
+currentUnit -l centimeter -a degree -t film;
+createNode transform -n "quad";
+createNode mesh -n "quadShape" -p "quad";
+	setAttr -k off ".v";
+	setAttr ".iog[0].og[0].gcl" -type "componentList" 1 "vtx[*]";
+createNode mesh -n "quadShapeOrig" -p "quad";
+	setAttr -k off ".v";
+	setAttr ".io" yes;
+	setAttr -s 4 ".vt[0:3]"  0 0 0 1 0 0 1 1 0 0 1 0;
+	setAttr -s 4 ".ed[0:3]"  0 1 0 1 2 0 2 3 0 3 0 0;
+	setAttr -s 1 -ch 4 ".fc[0]" -type "polyFaces" 
+		f 4 0 1 2 3;
+createNode transform -n "points";
+createNode mesh -n "pointsShape" -p "points";
+	setAttr -k off ".v";
+	setAttr -s 4 ".vt[0:3]"  0 0 2 1 0 2 1 1 2 0 1 2;
+createNode blendShape -n "blendShape1";
+	setAttr ".it[0].itg[0].iti[6000].ipt" -type "pointArray" 1 0.8 0.8 0 1 ;
+	setAttr ".it[0].itg[0].iti[6000].ict" -type "componentList" 1 "vtx[0]";
+createNode objectSet -n "blendShape1Set";
+	setAttr ".ihi" 0;
+	setAttr ".vo" yes;
+createNode groupId -n "blendShape1GroupId";
+	setAttr ".ihi" 0;
+createNode groupParts -n "blendShape1GroupParts";
+	setAttr ".ihi" 0;
+	setAttr ".ic" -type "componentList" 1 "vtx[*]";
+createNode animCurveTU -n "blendShape1_fold";
+	setAttr ".tan" 18;
+	setAttr ".wgt" no;
+	setAttr -s 2 ".ktv[0:1]"  1 0 10 1;
+	setAttr -s 2 ".kit[0:1]"  2 2;
+	setAttr -s 2 ".kot[0:1]"  2 2;
+select -ne :initialShadingGroup;
+	setAttr -s 2 ".dsm";
+connectAttr "blendShape1.og[0]" "quadShape.i";
+connectAttr "blendShape1GroupId.id" "quadShape.iog.og[0].gid";
+connectAttr "blendShape1Set.mwc" "quadShape.iog.og[0].gco";
+connectAttr "blendShape1GroupParts.og" "blendShape1.ip[0].ig";
+connectAttr "blendShape1GroupId.id" "blendShape1.ip[0].gi";
+connectAttr "blendShape1_fold.o" "blendShape1.w[0]";
+connectAttr "quadShapeOrig.w" "blendShape1GroupParts.ig";
+connectAttr "blendShape1GroupId.id" "blendShape1GroupParts.gi";
+connectAttr "blendShape1GroupId.msg" "blendShape1Set.gn" -na;
+connectAttr "quadShape.iog.og[0]" "blendShape1Set.dsm" -na;
+connectAttr "blendShape1.msg" "blendShape1Set.ub[0]";
+connectAttr "quadShape.iog" ":initialShadingGroup.dsm" -na;
+connectAttr "pointsShape.iog" ":initialShadingGroup.dsm" -na;
+// End of folding_quad.ma
+)";
+
+// The host program with the plug-in, as a user runs it: the export's log
+// lines go to standard error.
+class BatchMorphTargetTest : public MayaTestScene
+{
+protected:
+    ExportedFile Exported;
+};
+
+// The folding quad's frames are still made, but the error says (once, in
+// its three lines) that some of them are triangulated otherwise; the mesh
+// of points makes its first frame's vertex data and nothing else.
+TEST_F(BatchMorphTargetTest, FramesCutOtherwiseAreSaidAndAMeshWithoutFacesMakesOneFrame)
+{
+    std::string Scene = TemporaryFile("folding_quad.ma"), Output = TemporaryFile("out.ts2");
+    WriteFile(Scene, FoldingQuadScene);
+    std::string Said;
+    ASSERT_EQ(0, RunMayaHostProgram({"-plugin", TESSOM_MAYA6_0_PLUGIN, "-file", Scene, "-command",
+                                     "playbackOptions -min 1 -max " + std::to_string(Frames) + " -ast 1 -aet " +
+                                         std::to_string(Frames) +
+                                         ";TessomSetValue \"Extract frame-by-frame\" 1 mesh quadShape;"
+                                         "TessomSetValue \"Extract frame-by-frame\" 1 mesh pointsShape;"
+                                         "TessomExport -s false \"" +
+                                         Output + "\""},
+                                    &Said))
+        << Said;
+    ASSERT_TRUE(LoadExportedFile(Output, &Exported)) << Exported.File.Error << Said;
+    const std::string Error =
+        "ERROR: Different frames of a morph-target animation have differently triangulated meshes. "
+        "To use morph-targets, you need to triangulate the mesh manually before "
+        "deforming the mesh. The export may have succeeded, but some keyframes may be incorrect.";
+    size_t First = Said.find(Error);
+    ASSERT_NE(std::string::npos, First) << Said;
+    EXPECT_EQ(std::string::npos, Said.find(Error, First + 1)) << Said;
+    const mesh *Quad = nullptr, *Points = nullptr;
+    for (int32 Index = 0; Index < Exported.Info->MeshCount; ++Index)
+    {
+        std::string Name = Exported.Info->Meshes[Index]->Name;
+        (Name == "pointsShape" ? Points : Quad) = Exported.Info->Meshes[Index];
+    }
+    ASSERT_TRUE(Quad && Points) << Said;
+    ASSERT_EQ(Frames, Quad->MorphTargetCount);
+    for (int Frame = 0; Frame < Frames; ++Frame)
+        EXPECT_NE(nullptr, Quad->MorphTargets[Frame].VertexData) << Frame;
+    EXPECT_EQ(Frames, Points->MorphTargetCount);
+    for (int Frame = 0; Frame < Frames; ++Frame)
+        EXPECT_EQ(nullptr, Points->MorphTargets[Frame].VertexData) << Frame;
+    // The quad's frames and its own, the first frame of points and its own.
+    EXPECT_EQ(Frames + 1 + 2, Exported.Info->VertexDataCount);
 }
 } // namespace

@@ -1,8 +1,10 @@
 // The README's export of the example scene, run as a user runs it: the
-// host program loads examples/walker.ma and the plug-in and exports through
-// the file translator; the written file is read back with the test reader.
+// command is taken from the README itself, the host program loads the
+// plug-in and examples/walker.ma and exports through the file translator;
+// the written file is read back with the test reader.
 
 #include "rt/tessom_transform.h"
+#include "standin/maya/mel/maya_mel.h"
 #include "tests/support/exported_file.h"
 #include "tests/support/image_readers.h"
 #include "tests/support/scratch_directory.h"
@@ -13,25 +15,110 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-// Runs the host program in Directory with the README's arguments; its exit
-// status.
-int RunReadmeExport(const std::string &Directory)
+// A plug-in of the README and the API version the host loads it with.
+struct Build
 {
-    const std::string Scene = std::string(TESSOM_EXAMPLES_DIR) + "/walker.ma";
+    const char *Plugin;
+    const char *Api;
+};
+
+std::ostream &operator<<(std::ostream &Out, const Build &Each)
+{
+    return Out << "API " << Each.Api;
+}
+
+// The commands of the README's sh blocks, lines joined where a backslash
+// ends them, split into words as a shell splits them; those a shell would
+// do more with than split (pipes, expansions) are left out.
+std::vector<std::vector<std::string>> ReadmeCommands()
+{
+    std::ifstream Readme(std::string(TESSOM_EXAMPLES_DIR) + "/../README.md");
+    std::vector<std::vector<std::string>> Commands;
+    std::string Line, Command;
+    bool InShell = false;
+    while (std::getline(Readme, Line))
+    {
+        if (Line.rfind("```", 0) == 0)
+        {
+            InShell = !InShell && Line == "```sh";
+            continue;
+        }
+        if (!InShell)
+            continue;
+        if (!Line.empty() && Line.back() == '\\')
+        {
+            Command += Line.substr(0, Line.size() - 1);
+            continue;
+        }
+        Command += Line;
+        std::vector<std::string> Words;
+        std::string Problem;
+        if (SplitShellWords(Command, Words, Problem))
+            Commands.push_back(Words);
+        Command.clear();
+    }
+    return Commands;
+}
+
+bool EndsWith(const std::string &Text, const std::string &End)
+{
+    return Text.size() >= End.size() && Text.compare(Text.size() - End.size(), End.size(), End) == 0;
+}
+
+// The README's export of the example scene for the build's plug-in, word
+// for word, with the paths it gives from the source directory (the host
+// program, the plug-in, the example scene) put where this build keeps them;
+// empty when the README has none.
+std::vector<std::string> ReadmeExport(const Build &Each)
+{
+    const std::string Plugin = Each.Plugin, PluginFile = Plugin.substr(Plugin.rfind('/') + 1);
+    for (std::vector<std::string> Words : ReadmeCommands())
+    {
+        auto Has = [&](const std::string &Word) { return std::find(Words.begin(), Words.end(), Word) != Words.end(); };
+        if (Words.empty() || !EndsWith(Words[0], "/maya_host") || !Has("build/export/maya/" + PluginFile) ||
+            !Has("file -exportAll -type \"Tessom\" \"walker.ts2\""))
+            continue;
+        for (std::string &Word : Words)
+        {
+            if (&Word == &Words[0])
+                Word = TESSOM_MAYA_HOST;
+            else if (Word == "build/export/maya/" + PluginFile)
+                Word = Plugin;
+            else if (Word.rfind("examples/", 0) == 0)
+                Word = std::string(TESSOM_EXAMPLES_DIR) + Word.substr(8);
+        }
+        return Words;
+    }
+    return {};
+}
+
+// Runs the README's export command for the build in Directory, the system's
+// temporary directory being Temporary; its exit status.
+int RunReadmeExport(const Build &Each, const std::string &Directory, const std::string &Temporary)
+{
+    std::vector<std::string> Words = ReadmeExport(Each);
+    if (Words.empty())
+        return -1;
+    std::vector<char *> Arguments;
+    for (std::string &Word : Words)
+        Arguments.push_back(&Word[0]);
+    Arguments.push_back(nullptr);
     pid_t Child = fork();
     if (Child == 0)
     {
-        if (chdir(Directory.c_str()) != 0)
+        if (chdir(Directory.c_str()) != 0 || setenv("TMPDIR", Temporary.c_str(), 1) != 0)
             _exit(126);
-        execl(TESSOM_MAYA_HOST, TESSOM_MAYA_HOST, "-plugin", TESSOM_MAYA6_0_PLUGIN, "-file", Scene.c_str(),
-              "-command", "file -exportAll -type \"Tessom\" \"walker.ts2\"", (char *)nullptr);
+        execv(Arguments[0], Arguments.data());
         _exit(127);
     }
     int Status = -1;
@@ -40,22 +127,28 @@ int RunReadmeExport(const std::string &Directory)
     return WEXITSTATUS(Status);
 }
 
-// The README's export, loaded back.
-class WalkerExample : public testing::Test
+// The README's export through each build, loaded back. The 4.0 build reads
+// the colour map through Maya's image converter and image library, and
+// leaves no temporary file behind.
+class WalkerExample : public testing::TestWithParam<Build>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(0, RunReadmeExport(Directory.Path()));
+        ASSERT_EQ(0, RunReadmeExport(GetParam(), Directory.Path(), Temporary.Path()));
         ASSERT_TRUE(LoadExportedFile(Directory.File("walker.ts2"), &Exported)) << Exported.File.Error;
         Info = Exported.Info;
+        EXPECT_EQ(std::vector<std::string>(), Temporary.Entries());
     }
-    ScratchDirectory Directory;
+    ScratchDirectory Directory, Temporary;
     ExportedFile Exported;
     const FileInfo *Info = nullptr;
 };
 
-TEST_F(WalkerExample, TheReadmeExportGivesAModelWithTheThreeJointsWhereTheScenePutsThem)
+INSTANTIATE_TEST_SUITE_P(EachBuild, WalkerExample,
+                         testing::Values(Build{TESSOM_MAYA6_0_PLUGIN, "600"}, Build{TESSOM_MAYA4_0_PLUGIN, "400"}));
+
+TEST_P(WalkerExample, TheReadmeExportGivesAModelWithTheThreeJointsWhereTheScenePutsThem)
 {
     ASSERT_GE(Info->ModelCount, 1);
     const model *Walker = Info->Models[0];
@@ -94,7 +187,7 @@ TEST_F(WalkerExample, TheReadmeExportGivesAModelWithTheThreeJointsWhereTheSceneP
     EXPECT_TRUE(HasWeightBias);
 }
 
-TEST_F(WalkerExample, TheReadmeExportGivesTheModelItsSkinnedLegMesh)
+TEST_P(WalkerExample, TheReadmeExportGivesTheModelItsSkinnedLegMesh)
 {
     ASSERT_EQ(1, Info->MeshCount);
     const mesh *Leg = Info->Meshes[0];
@@ -115,7 +208,7 @@ TEST_F(WalkerExample, TheReadmeExportGivesTheModelItsSkinnedLegMesh)
     EXPECT_EQ(Leg, Info->Models[0]->MeshBindings[0].Mesh);
 }
 
-TEST_F(WalkerExample, TheReadmeExportAnimatesTheHipsTurnAndTheKneesWeightBias)
+TEST_P(WalkerExample, TheReadmeExportAnimatesTheHipsTurnAndTheKneesWeightBias)
 {
     ASSERT_EQ(1, Info->AnimationCount);
     const animation *Animation = Info->Animations[0];
@@ -158,7 +251,7 @@ TEST_F(WalkerExample, TheReadmeExportAnimatesTheHipsTurnAndTheKneesWeightBias)
     }
 }
 
-TEST_F(WalkerExample, TheReadmeExportWritesTheColourMapPixelForPixelAndTheMaterialThatMapsIt)
+TEST_P(WalkerExample, TheReadmeExportWritesTheColourMapPixelForPixelAndTheMaterialThatMapsIt)
 {
     ASSERT_EQ(1, Info->TextureCount);
     const texture *Texture = Info->Textures[0];

@@ -31,7 +31,8 @@ protected:
     void Load(const std::string &Statements)
     {
         std::string Path = TemporaryFile("blend.ma");
-        WriteFile(Path, "//Maya ASCII 2018 scene\nrequires maya \"2018\";\ncurrentUnit -l centimeter -a degree -t film;\n" +
+        WriteFile(Path, "//Maya ASCII 2018 scene\nrequires maya \"2018\";\n"
+                        "currentUnit -l centimeter -a degree -t film;\n" +
                             Statements + "\n// End of blend.ma\n");
         ASSERT_TRUE(MFileIO::open(Path.c_str(), nullptr, true)) << Output();
     }

@@ -177,8 +177,8 @@ TEST_F(MelScriptTest, TheWorkspaceIsTheProjectAboveTheScenesFolder)
         std::string Root = Each.Root;
         std::string Folder = Root == "/" ? "/" : Root + "/";
         EXPECT_EQ(Mel("workspace -q -rd"), Folder) << Each.Scene;
-        EXPECT_EQ(Mel("workspace -rte \"textures\""), "sourceimages");
-        EXPECT_EQ(Mel("workspace -en (`workspace -rte \"textures\"`)"), Folder + "sourceimages") << Each.Scene;
+        EXPECT_EQ(Mel("workspace -rte \"sourceImages\""), "sourceimages");
+        EXPECT_EQ(Mel("workspace -en (`workspace -rte \"textures\"`)"), Folder + "textures") << Each.Scene;
         EXPECT_EQ(Mel("workspace -en \"/elsewhere/maps\""), "/elsewhere/maps");
     }
     EXPECT_EQ(Mel("workspace -fileRuleEntry \"noSuchRule\""), "");

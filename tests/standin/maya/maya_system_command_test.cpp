@@ -4,6 +4,7 @@
 #include "standin/maya/files/maya_iff_files.h"
 #include "standin/maya/mel/maya_mel.h"
 #include "tests/support/maya_test_scene.h"
+#include "tests/support/test_image_files.h"
 
 #include <sys/stat.h>
 
@@ -60,6 +61,19 @@ TEST_F(SystemCommandTest, TheConverterTakesQuotedNamesWithQuotesSpacesAndSemicol
     std::string Again = TemporaryFile("again.iff");
     EXPECT_EQ(System("imgcvt \"" + TemporaryFile("out put.iff") + "\" " + Again), "");
     EXPECT_TRUE(Exists(Again));
+}
+
+TEST_F(SystemCommandTest, TheConverterReadsWhatMImageReads)
+{
+    // Top row first in the TGA; bottom row first in the IFF image.
+    std::string Tga = TemporaryFile("two rows.tga"), Converted = TemporaryFile("two rows.iff");
+    WriteTgaFile(Tga, 1, 2, {1, 2, 3, 255, 4, 5, 6, 255}, false);
+    EXPECT_EQ(System("imgcvt -t iff -f tga " + ShellWord(Tga) + " " + ShellWord(Converted)), "");
+    MayaIffImage Read;
+    std::string Error;
+    ASSERT_TRUE(ReadIffFile(Converted, Read, Error)) << Error;
+    EXPECT_FALSE(Read.HasAlpha);
+    EXPECT_EQ((std::vector<unsigned char>{4, 5, 6, 255, 1, 2, 3, 255}), Read.Pixels);
 }
 
 TEST_F(SystemCommandTest, WhatAShellWouldDoMoreWithIsNotRun)
