@@ -176,18 +176,26 @@ bool ComputeSkin(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugVa
         return GiveGeometry(Value, nullptr);
     MayaAttribute *MatrixArray = FindNodeAttribute(Node, "matrix");
     MMatrix Geometry = ReadMatrix(Node, "geomMatrix", -1, Time);
-    std::map<long long, MMatrix> Influences;
+    // By logical index, in index order.
+    std::vector<std::pair<long long, MMatrix>> Influences;
     for (long long Index : ExistingElementIndices(Node, {{MatrixArray, -1}}))
     {
         MMatrix Bind = ReadMatrix(Node, "bindPreMatrix", Index, Time);
-        Influences[Index] = Geometry * Bind * ReadMatrix(Node, "matrix", Index, Time);
+        Influences.emplace_back(Index, Geometry * Bind * ReadMatrix(Node, "matrix", Index, Time));
     }
+    auto InfluenceMatrix = [&](long long Index) -> const MMatrix * {
+        auto Found = std::lower_bound(Influences.begin(), Influences.end(), Index,
+                                      [](const std::pair<long long, MMatrix> &Each, long long Wanted) {
+                                          return Each.first < Wanted;
+                                      });
+        return Found != Influences.end() && Found->first == Index ? &Found->second : nullptr;
+    };
     auto Output = Deformed(Input);
     double Envelope = ReadNumber(Node, "envelope", Time);
     bool Post = ReadNumber(Node, "normalizeWeights", Time) == 2;
     size_t VertexCount = Input->Points.size() / 3;
     std::vector<MMatrix> Blended(Output->UserNormalSet.empty() ? 0 : VertexCount);
-    std::vector<std::pair<long long, double>> Weights;
+    std::vector<std::pair<const MMatrix *, double>> Weights;
     ForEachStoredCompound(Node, "weightList", [&](long long Vertex, const MayaPlugValue &Element,
                                                   const MayaAttribute *Compound) {
         if (Vertex < 0 || (size_t)Vertex >= VertexCount)
@@ -196,8 +204,9 @@ bool ComputeSkin(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugVa
         double Total = 0;
         ForEachStoredChildElement(Element, Compound, "weights", [&](long long Influence, const double *Leaves,
                                                                     unsigned Count) {
-            if (Count > 0 && Leaves[0] != 0 && Influences.count(Influence))
-                Weights.emplace_back(Influence, Leaves[0]), Total += Leaves[0];
+            const MMatrix *Matrix = Count > 0 && Leaves[0] != 0 ? InfluenceMatrix(Influence) : nullptr;
+            if (Matrix)
+                Weights.emplace_back(Matrix, Leaves[0]), Total += Leaves[0];
         });
         if (Weights.empty() || Total == 0)
             return;
@@ -208,7 +217,7 @@ bool ComputeSkin(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugVa
                 Sum[Row][Column] = 0;
         for (const auto &Weight : Weights)
         {
-            const MMatrix &M = Influences[Weight.first];
+            const MMatrix &M = *Weight.first;
             for (int Row = 0; Row < 4; ++Row)
                 for (int Column = 0; Column < 4; ++Column)
                     Sum[Row][Column] += Weight.second * Scale * M[Row][Column];
