@@ -286,7 +286,6 @@ struct EvaluationCache
     unsigned long long Generation = ~0ull;
     double Time = NAN;
     std::unordered_map<const MayaNode *, std::shared_ptr<const MayaMeshGeometry>> Shapes;
-    std::unordered_map<const MayaNode *, std::shared_ptr<const MayaMeshTopology>> OwnTopologies;
     std::set<const MayaNode *> Warned;
     std::set<const MayaNode *> Evaluating;
 };
@@ -297,7 +296,6 @@ EvaluationCache &Cache(double Time)
     if (Kept.Generation != Scene().Generation)
     {
         Kept.Generation = Scene().Generation;
-        Kept.OwnTopologies.clear();
         Kept.Warned.clear();
         Kept.Shapes.clear();
     }
@@ -309,14 +307,18 @@ EvaluationCache &Cache(double Time)
     return Kept;
 }
 
-std::shared_ptr<const MayaMeshGeometry> OwnGeometry(MayaNode *Node, EvaluationCache &Kept)
+std::shared_ptr<const MayaMeshGeometry> OwnGeometry(MayaNode *Node)
 {
     auto Geometry = std::make_shared<MayaMeshGeometry>();
     Geometry->Points = ReadOwnPoints(Node);
-    auto Found = Kept.OwnTopologies.find(Node);
-    if (Found == Kept.OwnTopologies.end())
-        Found = Kept.OwnTopologies.emplace(Node, ReadOwnTopology(Node, (int)(Geometry->Points.size() / 3))).first;
-    Geometry->Topology = Found->second;
+    // The topology follows from the node's own values alone: it is read
+    // again only when they change.
+    if (!Node->OwnTopology || Node->OwnTopologyVersion != Node->ValueVersion)
+    {
+        Node->OwnTopology = ReadOwnTopology(Node, (int)(Geometry->Points.size() / 3));
+        Node->OwnTopologyVersion = Node->ValueVersion;
+    }
+    Geometry->Topology = Node->OwnTopology;
     if (Geometry->Topology->PolygonCount() == 0 && Geometry->Points.empty())
         return nullptr;
     ReadUserNormals(Node, *Geometry);
@@ -362,7 +364,7 @@ std::shared_ptr<const MayaMeshGeometry> EvaluateMeshShape(MayaNode *Node, double
     bool Fed = false;
     std::shared_ptr<const MayaMeshGeometry> Source = HistoryGeometry(Node, Time, Kept, Fed);
     if (!Source)
-        Source = OwnGeometry(Node, Kept);
+        Source = OwnGeometry(Node);
     Kept.Evaluating.erase(Node);
     std::shared_ptr<const MayaMeshGeometry> Result = Source;
     if (Source && HasStoredElements(Node, "pnts"))

@@ -278,6 +278,7 @@ struct MayaPlugValue
 struct MayaConnection;
 struct MayaAnimCurveKeys;
 struct MayaBlendShapeTargets;
+struct MayaMeshTopology;
 struct MayaSceneReference;
 
 // A plug's last step, by which a node finds its incoming connections
@@ -332,6 +333,10 @@ struct MayaNode : MayaObjectRecord
     // A blend shape's targets as evaluation reads them, for the version
     // they were read at (nodes/maya_blend_shape.cpp).
     std::shared_ptr<MayaBlendShapeTargets> BlendTargets;
+    // A mesh shape's topology as its own values give it, for the version it
+    // was read at (nodes/maya_mesh.cpp).
+    std::shared_ptr<const MayaMeshTopology> OwnTopology;
+    unsigned long long OwnTopologyVersion = 0;
 };
 
 MayaNode *NodeOf(const MObject &Object);
