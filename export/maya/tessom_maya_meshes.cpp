@@ -84,16 +84,17 @@ void SettleTriangleIterator(MayaTriangleIterator *Iterator)
     }
     MIntArray &Vertices = Iterator->TriangleVertices;
     Polygons.getTriangles(Iterator->TrianglePoints, Vertices, MSpace::kObject);
-    int32 Count = (int32)Polygons.polygonVertexCount();
+    MIntArray &Own = Iterator->PolygonVertices;
+    Polygons.getVertices(Own);
     Iterator->Corners.setLength(Vertices.length());
     for (uint32 Corner = 0; Corner < Vertices.length(); ++Corner)
     {
         int32 Position = Vertices[Corner];
-        for (int32 Vertex = 0; Vertex < Count; ++Vertex)
+        for (uint32 Vertex = 0; Vertex < Own.length(); ++Vertex)
         {
-            if (Polygons.vertexIndex(Vertex) == Vertices[Corner])
+            if (Own[Vertex] == Vertices[Corner])
             {
-                Position = Vertex;
+                Position = (int32)Vertex;
                 break;
             }
         }

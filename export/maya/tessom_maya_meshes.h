@@ -43,6 +43,8 @@ struct MayaTriangleIterator
     // polygons so that their room is reused).
     MPointArray TrianglePoints;
     MIntArray TriangleVertices;
+    // The polygon's own vertices, to find each triangle corner among them.
+    MIntArray PolygonVertices;
 };
 
 struct MayaVertexAnnotationType
