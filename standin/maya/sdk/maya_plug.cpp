@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -76,6 +77,10 @@ MPlug::MPlug(const MObject &NodeObject, const MObject &AttributeObject)
 }
 
 MPlug::MPlug(const MObject &NodeObject, const std::vector<Step> &PlugSteps) : Node(NodeObject), Steps(PlugSteps) {}
+
+MPlug::MPlug(const MObject &NodeObject, std::vector<Step> &&PlugSteps) : Node(NodeObject), Steps(std::move(PlugSteps))
+{
+}
 
 bool MPlug::isNull() const
 {
@@ -174,7 +179,7 @@ MPlug MPlug::child(unsigned Index, MStatus *ReturnStatus) const
     ChildSteps.reserve(Steps.size() + 1);
     ChildSteps.assign(Steps.begin(), Steps.end());
     ChildSteps.push_back({Steps.back().Attribute->Children[Index], -1});
-    return MPlug(Node, ChildSteps);
+    return MPlug(Node, std::move(ChildSteps));
 }
 
 MPlug MPlug::child(const MObject &AttributeObject, MStatus *ReturnStatus) const
@@ -205,7 +210,7 @@ MPlug MPlug::array(MStatus *ReturnStatus) const
         return MPlug();
     std::vector<Step> ArraySteps(Steps);
     ArraySteps.back().Index = -1;
-    return MPlug(Node, ArraySteps);
+    return MPlug(Node, std::move(ArraySteps));
 }
 
 unsigned MPlug::logicalIndex(MStatus *ReturnStatus) const
@@ -245,7 +250,7 @@ MPlug MPlug::elementByLogicalIndex(unsigned Index, MStatus *ReturnStatus) const
         return MPlug();
     std::vector<Step> ElementSteps(Steps);
     ElementSteps.back().Index = Index;
-    return MPlug(Node, ElementSteps);
+    return MPlug(Node, std::move(ElementSteps));
 }
 
 MPlug MPlug::elementByPhysicalIndex(unsigned Position, MStatus *ReturnStatus) const
@@ -257,7 +262,7 @@ MPlug MPlug::elementByPhysicalIndex(unsigned Position, MStatus *ReturnStatus) co
         return MPlug();
     std::vector<Step> ElementSteps(Steps);
     ElementSteps.back().Index = Indices[Position];
-    return MPlug(Node, ElementSteps);
+    return MPlug(Node, std::move(ElementSteps));
 }
 
 bool MPlug::connectedTo(MPlugArray &Plugs, bool AsDestination, bool AsSource, MStatus *ReturnStatus) const

@@ -101,6 +101,7 @@ public:
         long long Index;  // element index for array attributes, -1 for none
     };
     MPlug(const MObject &Node, const std::vector<Step> &Steps);
+    MPlug(const MObject &Node, std::vector<Step> &&Steps);
     const std::vector<Step> &steps() const { return Steps; }
 
 private:
