@@ -451,6 +451,28 @@ bool ReadPlugValue(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlug
     return ReadValue(Node, Steps, Time, Value, 0);
 }
 
+bool ReadPlugLeafNumber(MayaNode *Node, const MayaSteps &Steps, double Time, double &Number)
+{
+    // A number stored at the plug (or its default), which no connection and
+    // no compute function gives, is read in place.
+    const MayaAttribute *Attribute = Steps.empty() ? nullptr : Steps.back().Attribute;
+    if (Node && Node->Alive && Attribute && !Attribute->Compute && Attribute->Children.empty() &&
+        Attribute->AttributeKind != AttributeMessage && StepsResolved(Steps) &&
+        !IncomingConnection(Node, Steps, nullptr))
+    {
+        StoredSlot Slot = LocateStored(Node, Steps, false, true);
+        Number = Slot.Packed && Slot.Packed->Set[Slot.Leaf] ? Slot.Packed->Numbers[Slot.Leaf]
+                 : Slot.Value && Slot.Value->IsSet           ? Slot.Value->Number
+                                                             : Attribute->Default;
+        return true;
+    }
+    MayaPlugValue Value;
+    if (!ReadPlugValue(Node, Steps, Time, Value))
+        return false;
+    Number = Value.Number;
+    return true;
+}
+
 double ReadPlugNumber(MayaNode *Node, MayaAttribute *Attribute, double Time)
 {
     MayaPlugValue Value;

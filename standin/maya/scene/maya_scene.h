@@ -509,6 +509,8 @@ std::string StepsName(const MayaSteps &Steps, bool LongNames, bool Condensed);
 // function, its stored value or its default. Leaves fill Number or Text or
 // Data; compounds fill Children. False when the plug cannot be read.
 bool ReadPlugValue(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugValue &Value);
+// A leaf's number at a time, as ReadPlugValue gives it.
+bool ReadPlugLeafNumber(MayaNode *Node, const MayaSteps &Steps, double Time, double &Number);
 double ReadPlugNumber(MayaNode *Node, MayaAttribute *Attribute, double Time);
 double ReadChildNumber(MayaNode *Node, MayaAttribute *Compound, unsigned Child, double Time);
 // Stores a value at a plug (creating its elements); fails for unresolved

@@ -33,23 +33,22 @@ MayaPlugRef RefOf(const MPlug &Plug)
     return Ref;
 }
 
-// The plug's leaf number, for numeric, unit and enum plugs.
-MStatus ReadNumber(const MPlug &Plug, const MDGContext &Context, double &Number)
+// The plug's leaf number, for numeric, unit and enum plugs (of the node and
+// steps of an MPlug's).
+MStatus ReadNumber(const MObject &Node, const MayaSteps &Steps, const MDGContext &Context, double &Number)
 {
-    const MayaSteps &Steps = Plug.steps();
-    MayaPlugValue Value;
     if (Steps.empty() || !IsLeafNumber(Steps.back().Attribute) ||
-        !ReadPlugValue(LiveNodeOf(Plug.node()), Steps, ContextSeconds(Context), Value))
+        !ReadPlugLeafNumber(LiveNodeOf(Node), Steps, ContextSeconds(Context), Number))
         return MS::kInvalidParameter;
-    Number = Value.Number;
     return MS::kSuccess;
 }
 
-template <typename T> MStatus ReadInteger(const MPlug &Plug, const MDGContext &Context, T &Result, double Low,
-                                          double High)
+template <typename T>
+MStatus ReadInteger(const MObject &Node, const MayaSteps &Steps, const MDGContext &Context, T &Result, double Low,
+                    double High)
 {
     double Number = 0;
-    MStatus Status = ReadNumber(Plug, Context, Number);
+    MStatus Status = ReadNumber(Node, Steps, Context, Number);
     if (Status)
         Result = (T)std::trunc(std::isnan(Number) ? 0 : Number < Low ? Low : Number > High ? High : Number);
     return Status;
@@ -291,7 +290,7 @@ bool MPlug::isConnected(MStatus *ReturnStatus) const
 MStatus MPlug::getValue(bool &Value, MDGContext &Context) const
 {
     double Number = 0;
-    MStatus Status = ReadNumber(*this, Context, Number);
+    MStatus Status = ReadNumber(Node, Steps, Context, Number);
     if (Status)
         Value = Number != 0;
     return Status;
@@ -299,23 +298,23 @@ MStatus MPlug::getValue(bool &Value, MDGContext &Context) const
 
 MStatus MPlug::getValue(char &Value, MDGContext &Context) const
 {
-    return ReadInteger(*this, Context, Value, -128, 127);
+    return ReadInteger(Node, Steps, Context, Value, -128, 127);
 }
 
 MStatus MPlug::getValue(short &Value, MDGContext &Context) const
 {
-    return ReadInteger(*this, Context, Value, SHRT_MIN, SHRT_MAX);
+    return ReadInteger(Node, Steps, Context, Value, SHRT_MIN, SHRT_MAX);
 }
 
 MStatus MPlug::getValue(int &Value, MDGContext &Context) const
 {
-    return ReadInteger(*this, Context, Value, INT_MIN, INT_MAX);
+    return ReadInteger(Node, Steps, Context, Value, INT_MIN, INT_MAX);
 }
 
 MStatus MPlug::getValue(float &Value, MDGContext &Context) const
 {
     double Number = 0;
-    MStatus Status = ReadNumber(*this, Context, Number);
+    MStatus Status = ReadNumber(Node, Steps, Context, Number);
     if (Status)
         Value = (float)Number;
     return Status;
@@ -323,7 +322,7 @@ MStatus MPlug::getValue(float &Value, MDGContext &Context) const
 
 MStatus MPlug::getValue(double &Value, MDGContext &Context) const
 {
-    return ReadNumber(*this, Context, Value);
+    return ReadNumber(Node, Steps, Context, Value);
 }
 
 MStatus MPlug::getValue(MString &Value, MDGContext &Context) const
@@ -370,7 +369,7 @@ MStatus MPlug::getValue(MTime &Value, MDGContext &Context) const
     double Seconds = 0;
     if (isNull() || Steps.back().Attribute->Unit != UnitTime)
         return MS::kInvalidParameter;
-    MStatus Status = ReadNumber(*this, Context, Seconds);
+    MStatus Status = ReadNumber(Node, Steps, Context, Seconds);
     if (Status)
         Value = MTime(MTime(Seconds, MTime::kSeconds).as(MTime::uiUnit()), MTime::uiUnit());
     return Status;
@@ -379,7 +378,7 @@ MStatus MPlug::getValue(MTime &Value, MDGContext &Context) const
 MStatus MPlug::getValue(MDistance &Value, MDGContext &Context) const
 {
     double Number = 0;
-    MStatus Status = ReadNumber(*this, Context, Number);
+    MStatus Status = ReadNumber(Node, Steps, Context, Number);
     if (Status)
         Value = MDistance(Number, MDistance::kCentimeters);
     return Status;
@@ -388,7 +387,7 @@ MStatus MPlug::getValue(MDistance &Value, MDGContext &Context) const
 MStatus MPlug::getValue(MAngle &Value, MDGContext &Context) const
 {
     double Number = 0;
-    MStatus Status = ReadNumber(*this, Context, Number);
+    MStatus Status = ReadNumber(Node, Steps, Context, Number);
     if (Status)
         Value = MAngle(Number, MAngle::kRadians);
     return Status;
