@@ -636,6 +636,7 @@ struct ConversionPlan
     int32 DestCount;
     int32 StepCount;  // -1 while the slot holds no plan
     MemberDefinition Members[2 * PlanMaxMembers];
+    uint16 NameBytes[2 * PlanMaxMembers];  // of each member's name copy, terminator included
     char Names[PlanNameBytes];
     ConversionStep Steps[PlanMaxSteps];
 };
@@ -672,25 +673,12 @@ static bool SameDefinition(const MemberDefinition &A, const MemberDefinition &B)
            A.Reserved[2] == B.Reserved[2] && A.Reserved[3] == B.Reserved[3];
 }
 
-// Compares byte by byte, so that a shorter live name stops the walk at its
-// end; the bytes of the copy passed (terminator included), or 0 when the
-// texts differ.
-static uint32 MatchText(const char *Live, const char *Copy)
-{
-    uint32 Length = 0;
-    while (Live[Length] == Copy[Length])
-    {
-        if (Live[Length] == 0)
-        {
-            return Length + 1;
-        }
-        ++Length;
-    }
-    return 0;
-}
-
+// Whether Count live records and their names still read as the copies
+// taken; Names walks the packed name copies. The records are compared one by
+// one, so that a live type that got shorter is not read past its end, and
+// strcmp stops at the live name's own end.
 static bool TypeReadsAsCaptured(const MemberDefinition *Type, int32 Count, const MemberDefinition *Copy,
-                                const char **Names)
+                                const uint16 *NameBytes, const char **Names)
 {
     for (int32 Index = 0; Index < Count; ++Index)
     {
@@ -700,12 +688,11 @@ static bool TypeReadsAsCaptured(const MemberDefinition *Type, int32 Count, const
         }
         if (Copy[Index].Name)
         {
-            uint32 Passed = MatchText(Type[Index].Name, *Names);
-            if (!Passed)
+            if (std::strcmp(Type[Index].Name, *Names) != 0)
             {
                 return false;
             }
-            *Names += Passed;
+            *Names += NameBytes[Index];
         }
     }
     return Type[Count].Type == EndMember;
@@ -720,8 +707,9 @@ static bool PlanFits(const ConversionPlan *Plan, const MemberDefinition *SourceT
         return false;
     }
     const char *Names = Plan->Names;
-    return TypeReadsAsCaptured(SourceType, Plan->SourceCount, Plan->Members, &Names) &&
-           TypeReadsAsCaptured(DestType, Plan->DestCount, Plan->Members + Plan->SourceCount, &Names);
+    return TypeReadsAsCaptured(SourceType, Plan->SourceCount, Plan->Members, Plan->NameBytes, &Names) &&
+           TypeReadsAsCaptured(DestType, Plan->DestCount, Plan->Members + Plan->SourceCount,
+                               Plan->NameBytes + Plan->SourceCount, &Names);
 }
 
 // Copies Type's records and names behind those already captured; false when
@@ -737,6 +725,7 @@ static bool CaptureType(ConversionPlan *Plan, const MemberDefinition *Type, int3
             return false;
         }
         Plan->Members[FirstSlot + Index] = *Member;
+        Plan->NameBytes[FirstSlot + Index] = 0;
         if (Member->Name)
         {
             uint32 Length = (uint32)std::strlen(Member->Name) + 1;
@@ -745,6 +734,7 @@ static bool CaptureType(ConversionPlan *Plan, const MemberDefinition *Type, int3
                 return false;
             }
             std::memcpy(Plan->Names + *NameBytes, Member->Name, Length);
+            Plan->NameBytes[FirstSlot + Index] = (uint16)Length;
             *NameBytes += Length;
         }
     }

@@ -532,4 +532,43 @@ TEST(ConversionPlanCache, ALayoutRewrittenInPlaceGetsANewPlan)
     EXPECT_EQ(9.0f, Dest[0]) << "an emptied layout writes nothing";
 }
 
+// Every name of a cached pair, on either side and at any position, is
+// checked on each use: rewriting one in place (to a name of the same length,
+// a shorter or a longer one) converts as a fresh match would.
+TEST(ConversionPlanCache, NoticesANameRewrittenOnEitherSide)
+{
+    const struct
+    {
+        int32 Side;    // 0: source, 1: destination
+        int32 Member;  // which of the three names
+        const char *Rewritten;
+    } Cases[] = {
+        {0, 0, "Tangent"}, {0, 2, "Normal"}, {0, 1, "Binormal"}, {0, 2, "Pos"},
+        {1, 0, "Binormal"}, {1, 1, "Position"}, {1, 2, "Normal"}, {1, 2, "Tangents"},
+    };
+    for (const auto &Case : Cases)
+    {
+        char Names[2][3][16] = {{"Position", "Normal", "Tangent"}, {"Tangent", "Normal", "Position"}};
+        MemberDefinition Types[2][4];
+        for (int32 Side = 0; Side < 2; ++Side)
+        {
+            for (int32 Index = 0; Index < 3; ++Index)
+            {
+                Types[Side][Index] = Member(Real32Member, Names[Side][Index], 3);
+            }
+            Types[Side][3] = End;
+        }
+        const real32 Values[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+        real32 Cached[9], Fresh[9];
+        ConvertObject(Types[0], Values, Types[1], Cached);  // builds the plan
+        std::strcpy(Names[Case.Side][Case.Member], Case.Rewritten);
+        ConvertObject(Types[0], Values, Types[1], Cached);
+        SetConversionPlanCache(false);
+        ConvertObject(Types[0], Values, Types[1], Fresh);
+        SetConversionPlanCache(true);
+        EXPECT_EQ(0, std::memcmp(Cached, Fresh, sizeof(Cached)))
+            << "side " << Case.Side << " member " << Case.Member << " as " << Case.Rewritten;
+    }
+}
+
 } // namespace
