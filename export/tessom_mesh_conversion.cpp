@@ -10,6 +10,7 @@
 #include "export/tessom_vertex_annotations.h"
 #include "export/tessom_vertex_morph_curves.h"
 #include "rt/tessom_log.h"
+#include "rt/tessom_math.h"
 #include "rt/tessom_memory.h"
 #include "rt/tessom_memory_arena.h"
 #include "rt/tessom_mesh_builder.h"
@@ -472,8 +473,10 @@ void ClearEmptyBoxes(mesh *Mesh)
     }
 }
 
-// Room for a vertex read as position, skin indices and skin weights.
-const uint32 CornerSkinSize = 12 + 8 * MeshBuilderMaxBonesPerVertex;
+// Room for a block of vertices read as position, skin indices and skin
+// weights: at least one vertex of the widest skin.
+const uint32 SkinBlockBytes = 16384;
+static_assert(SkinBlockBytes >= 12 + 8 * MeshBuilderMaxBonesPerVertex, "a block holds one vertex of any skin");
 
 // Each result vertex's position and skin as 32-bit values, read once: the
 // corners of the triangles then index them.
@@ -504,13 +507,24 @@ bool ReadVertexSkins(const vertex_data *Vertices, VertexSkins *Skins)
                                      DefineMember(Int32Member, "BoneIndices", nullptr, Stored),
                                      DefineMember(Real32Member, "BoneWeights", nullptr, Stored),
                                      DefineMember(EndMember)};
-    alignas(4) uint8 Vertex[CornerSkinSize];
-    for (uint32 Index = 0; Index < Count; ++Index)
+    // Converted a block of vertices at a time, so that the layouts are
+    // matched once per block rather than once per vertex.
+    alignas(4) uint8 Block[SkinBlockBytes];
+    const uint32 ReadSize = GetTotalObjectSize(Read), VertexSize = GetTotalObjectSize(Vertices->VertexType);
+    const uint32 PerBlock = SkinBlockBytes / ReadSize;
+    for (uint32 First = 0; First < Count; First += PerBlock)
     {
-        ConvertVertexAt(Vertices->VertexType, Vertices->Vertices, (int32)Index, Read, Vertex);
-        CopyBytes(12, Vertex, &Skins->Positions[3 * Index]);
-        CopyBytes(4 * (uint32)Stored, Vertex + 12, &Skins->Bones[(uint32)Stored * Index]);
-        CopyBytes(4 * (uint32)Stored, Vertex + 12 + 4 * Stored, &Skins->Weights[(uint32)Stored * Index]);
+        uint32 InBlock = Count - First < PerBlock ? Count - First : PerBlock;
+        ConvertObjects((int32)InBlock, Vertices->VertexType, (const uint8 *)Vertices->Vertices + First * VertexSize,
+                       VertexSize, Read, Block, ReadSize);
+        for (uint32 Offset = 0; Offset < InBlock; ++Offset)
+        {
+            const uint8 *Vertex = Block + Offset * ReadSize;
+            uint32 Index = First + Offset;
+            CopyBytes(12, Vertex, &Skins->Positions[3 * Index]);
+            CopyBytes(4 * (uint32)Stored, Vertex + 12, &Skins->Bones[(uint32)Stored * Index]);
+            CopyBytes(4 * (uint32)Stored, Vertex + 12 + 4 * Stored, &Skins->Weights[(uint32)Stored * Index]);
+        }
     }
     return true;
 }
@@ -526,14 +540,66 @@ void FreeVertexSkins(VertexSkins *Skins)
     }
 }
 
+// A bone's bind transform made ready for many points: its rotation as a
+// matrix, worked out once, then applied as TransformPoint applies it (the
+// same operations in the same order, so the same bits).
+struct BoneSpace
+{
+    real32 ScaleShear[9];
+    real32 Rotation[9];
+    real32 Position[3];
+};
+
+BoneSpace *MakeBoneSpaces(int32 BoneCount, const Transform *BindTransforms)
+{
+    BoneSpace *Spaces = (BoneSpace *)TessomAllocate((uint32)BoneCount * sizeof(BoneSpace) + 4);
+    for (int32 Bone = 0; Spaces && Bone < BoneCount; ++Bone)
+    {
+        CopyBytes(sizeof(Spaces[Bone].ScaleShear), BindTransforms[Bone].ScaleShear, Spaces[Bone].ScaleShear);
+        Matrix3x3FromQuaternion(Spaces[Bone].Rotation, BindTransforms[Bone].Orientation);
+        CopyBytes(sizeof(Spaces[Bone].Position), BindTransforms[Bone].Position, Spaces[Bone].Position);
+    }
+    return Spaces;
+}
+
+// GrowBoneBounds with the bone's prepared space.
+void GrowBoneBox(mesh *Mesh, int32 Bone, const real32 *Position, const BoneSpace *Spaces)
+{
+    if (Bone < 0 || Bone >= Mesh->BoneBindingCount)
+    {
+        return;
+    }
+    const BoneSpace &Space = Spaces[Bone];
+    real32 Local[3];
+    VectorCopy3(Local, Position);
+    TransformVector3x3InPlace(Local, Space.ScaleShear);
+    TransformVector3x3InPlace(Local, Space.Rotation);
+    bone_binding &Binding = Mesh->BoneBindings[Bone];
+    for (int32 Axis = 0; Axis < 3; ++Axis)
+    {
+        Local[Axis] += Space.Position[Axis];
+        Binding.OBBMin[Axis] = std::fmin(Binding.OBBMin[Axis], Local[Axis]);
+        Binding.OBBMax[Axis] = std::fmax(Binding.OBBMax[Axis], Local[Axis]);
+    }
+}
+
 // Grows the boxes of the bones that weight each vertex the triangles use:
 // a vertex counts once however many corners it has.
 void GrowBoxesByVertices(mesh *Mesh, const tri_topology *Topology, const VertexSkins &Skins, int32 VertexCount,
                          int32 BoneCount, const Transform *BindTransforms)
 {
     uint8 *Used = (uint8 *)TessomAllocate(((uint32)VertexCount + 3) / 4 * 4 + 4);
-    if (!Used)
+    BoneSpace *Spaces =
+        MakeBoneSpaces(BoneCount < Mesh->BoneBindingCount ? BoneCount : Mesh->BoneBindingCount, BindTransforms);
+    if (!Used || !Spaces)
     {
+        for (void *Block : {(void *)Used, (void *)Spaces})
+        {
+            if (Block)
+            {
+                TessomDeallocate(Block);
+            }
+        }
         return;
     }
     FillWords(((uint32)VertexCount + 3) / 4, 0, Used);
@@ -548,7 +614,7 @@ void GrowBoxesByVertices(mesh *Mesh, const tri_topology *Topology, const VertexS
         const real32 *Position = &Skins.Positions[3 * Vertex];
         if (Skins.Width == 0)
         {
-            GrowBoneBounds(Mesh, 0, Position, BindTransforms);
+            GrowBoneBox(Mesh, 0, Position, Spaces);
             continue;
         }
         for (int32 Weight = 0; Weight < Skins.Width; ++Weight)
@@ -557,10 +623,11 @@ void GrowBoxesByVertices(mesh *Mesh, const tri_topology *Topology, const VertexS
             real32 Value = Skins.HasWeights ? Skins.Weights[Skins.Width * Vertex + Weight] : 1.0f;
             if (Value > 0 && Bone >= 0 && Bone < BoneCount)
             {
-                GrowBoneBounds(Mesh, Bone, Position, BindTransforms);
+                GrowBoneBox(Mesh, Bone, Position, Spaces);
             }
         }
     }
+    TessomDeallocate(Spaces);
     TessomDeallocate(Used);
 }
 
