@@ -211,6 +211,8 @@ bool ComputeSkin(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugVa
         if (Weights.empty() || Total == 0)
             return;
         double Scale = Post ? 1 / Total : 1;
+        // Only the first three columns move points and turn normals: the
+        // last is left zero.
         MMatrix Sum;
         for (int Row = 0; Row < 4; ++Row)
             for (int Column = 0; Column < 4; ++Column)
@@ -219,7 +221,7 @@ bool ComputeSkin(MayaNode *Node, const MayaSteps &Steps, double Time, MayaPlugVa
         {
             const MMatrix &M = *Weight.first;
             for (int Row = 0; Row < 4; ++Row)
-                for (int Column = 0; Column < 4; ++Column)
+                for (int Column = 0; Column < 3; ++Column)
                     Sum[Row][Column] += Weight.second * Scale * M[Row][Column];
         }
         const double *Point = &Input->Points[3 * (size_t)Vertex];

@@ -42,15 +42,31 @@ void VisitNumbers(const MayaPlugValue &Array, const MayaAttribute *Attribute, co
     std::vector<double> Leaves;
     if (const MayaPackedElements *Packed = Array.Packed.get())
     {
+        // An element whose leaves are all set is visited in place; the
+        // defaults are gathered only for one that lacks some.
         std::vector<double> Defaults;
-        CollectLeaves(nullptr, Attribute, Defaults);
+        bool HaveDefaults = false;
         unsigned Count = Packed->LeafCount;
-        Leaves.resize(Count);
         for (size_t Position = 0; Position < Packed->Indices.size(); ++Position)
         {
+            size_t First = Position * Count;
+            unsigned Set = 0;
+            while (Set < Count && Packed->Set[First + Set])
+                ++Set;
+            if (Set == Count)
+            {
+                Visit(Packed->Indices[Position], Packed->Numbers.data() + First, Count);
+                continue;
+            }
+            if (!HaveDefaults)
+            {
+                CollectLeaves(nullptr, Attribute, Defaults);
+                Leaves.resize(Count);
+                HaveDefaults = true;
+            }
             for (unsigned Leaf = 0; Leaf < Count; ++Leaf)
             {
-                size_t At = Position * Count + Leaf;
+                size_t At = First + Leaf;
                 Leaves[Leaf] = Packed->Set[At] ? Packed->Numbers[At] : Leaf < Defaults.size() ? Defaults[Leaf] : 0;
             }
             Visit(Packed->Indices[Position], Leaves.data(), Count);
