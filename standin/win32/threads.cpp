@@ -73,10 +73,11 @@ void DestroyWindowsOfThisThread()
 
 bool WaitForLayerThreads(DWORD Milliseconds)
 {
-    std::vector<LayerThread *> Finished;
+    std::vector<std::thread> Finished;
+    bool AllEnded;
     {
         std::unique_lock<std::mutex> Guard = LockState();
-        bool AllEnded = State().ThreadsChanged.wait_for(Guard, std::chrono::milliseconds(Milliseconds), [] {
+        AllEnded = State().ThreadsChanged.wait_for(Guard, std::chrono::milliseconds(Milliseconds), [] {
             for (auto &Entry : Threads())
                 if (!Entry.second->Ended)
                     return false;
@@ -84,17 +85,12 @@ bool WaitForLayerThreads(DWORD Milliseconds)
         });
         for (auto &Entry : Threads())
             if (Entry.second->Ended && Entry.second->Runner.joinable())
-                Finished.push_back(Entry.second);
-        if (!AllEnded)
-        {
-            Guard.unlock();
-            for (LayerThread *Thread : Finished)
-                Thread->Runner.join();
-            return false;
-        }
+                Finished.push_back(std::move(Entry.second->Runner));
     }
-    for (LayerThread *Thread : Finished)
-        Thread->Runner.join();
+    for (std::thread &Runner : Finished)
+        Runner.join();
+    if (!AllEnded)
+        return false;
     std::unique_lock<std::mutex> Guard = LockState();
     for (auto Entry = Threads().begin(); Entry != Threads().end();)
     {
@@ -179,6 +175,14 @@ DWORD WINAPI WaitForSingleObject(HANDLE Object, DWORD Milliseconds)
         State().ThreadsChanged.wait(Guard, Ended);
     else if (!State().ThreadsChanged.wait_for(Guard, std::chrono::milliseconds(Milliseconds), Ended))
         return WAIT_TIMEOUT;
+    // A thread's handle is signalled once the thread has terminated, not when
+    // its routine returns: the first waiter to see the end joins it.
+    std::thread Finished;
+    if (Thread->Runner.joinable() && Thread->Runner.get_id() != std::this_thread::get_id())
+        Finished = std::move(Thread->Runner);
+    Guard.unlock();
+    if (Finished.joinable())
+        Finished.join();
     return WAIT_OBJECT_0;
 }
 

@@ -16,12 +16,14 @@
 #include "tests/support/maya_test_scene.h"
 #include "tests/support/progress_pane.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -586,6 +588,19 @@ protected:
         }
         return Count;
     }
+
+    // A joined thread can stay listed for a moment after it has ended: the
+    // kernel wakes the joiner before it removes the task.
+    static int ThreadCountSettledAt(int Expected)
+    {
+        int Count = ThreadCount();
+        for (int Try = 0; Try < 200 && Count != Expected; ++Try)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Count = ThreadCount();
+        }
+        return Count;
+    }
 };
 
 TEST_F(CastingConsoleCommandTest, UnloadingThePluginClosesTheOpenConsolesFirst)
@@ -602,7 +617,7 @@ TEST_F(CastingConsoleCommandTest, UnloadingThePluginClosesTheOpenConsolesFirst)
     ExpectEveryPixel(Written, 4, 128, 128, 255);
     ResetMayaScene();
     ASSERT_TRUE(UnloadMayaPlugin(PluginName)) << Output();
-    EXPECT_EQ(Before, ThreadCount()) << "no console thread runs the unloaded plug-in's code";
+    EXPECT_EQ(Before, ThreadCountSettledAt(Before)) << "no console thread runs the unloaded plug-in's code";
     ASSERT_TRUE(LoadMayaPlugin(TESSOM_MAYA6_0_PLUGIN, &PluginName)) << Output();
 }
 
