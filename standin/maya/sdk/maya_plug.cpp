@@ -232,8 +232,9 @@ unsigned MPlug::evaluateNumElements(MStatus *ReturnStatus)
 unsigned MPlug::getExistingArrayAttributeIndices(MIntArray &Indices, MStatus *ReturnStatus)
 {
     Indices.clear();
-    SetStatus(ReturnStatus, isArray());
-    if (!isArray())
+    bool Valid = isArray();
+    SetStatus(ReturnStatus, Valid);
+    if (!Valid)
         return 0;
     std::vector<long long> Existing = ExistingElementIndices(LiveNodeOf(Node), Steps);
     Indices.setLength((unsigned)Existing.size());
@@ -244,8 +245,9 @@ unsigned MPlug::getExistingArrayAttributeIndices(MIntArray &Indices, MStatus *Re
 
 MPlug MPlug::elementByLogicalIndex(unsigned Index, MStatus *ReturnStatus) const
 {
-    SetStatus(ReturnStatus, isArray());
-    if (!isArray())
+    bool Valid = isArray();
+    SetStatus(ReturnStatus, Valid);
+    if (!Valid)
         return MPlug();
     std::vector<Step> ElementSteps(Steps);
     ElementSteps.back().Index = Index;
