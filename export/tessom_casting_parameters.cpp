@@ -3,6 +3,7 @@
 
 #include "export/tessom_downcast.h"
 
+#include "export/tessom_casting_records.h"
 #include "rt/tessom_string.h"
 #include "shared/win32/win32_tessom_progress_window.h"
 
@@ -14,11 +15,6 @@ namespace
 const char *YesNo(bool32 Value)
 {
     return Value ? "yes" : "no";
-}
-
-const char *TextOr(const char *Text, const char *Otherwise)
-{
-    return Text ? Text : Otherwise;
 }
 
 void LogNameList(ProgressWindow *Window, const char *Title, int32 Count, const char *const *Names)

@@ -23,6 +23,12 @@ struct vertex_data;
 // Destinations formed from texture file names use the platform's separator.
 const char NativePathSeparator = '/';
 
+// Text, or Otherwise when Text is null (for names that may be missing).
+inline const char *TextOr(const char *Text, const char *Otherwise)
+{
+    return Text ? Text : Otherwise;
+}
+
 enum
 {
     TextureSlotCapacity = 16,

@@ -32,11 +32,6 @@ const char EmptyTextureName[] = "(null texture)";
 // A search of a shading graph goes no deeper than this (the stack's guard).
 const int32 ShadingGraphDepthLimit = 64;
 
-const char *TextOr(const char *Text, const char *Otherwise)
-{
-    return Text ? Text : Otherwise;
-}
-
 template <typename Record>
 Record *PushRecords(CastingState *State, int32 Count)
 {

@@ -32,11 +32,6 @@ enum
 
 const real32 CastingBoundsPadding = 0.1f;
 
-const char *TextOr(const char *Text, const char *Otherwise)
-{
-    return Text ? Text : Otherwise;
-}
-
 int32 ChannelsPerTarget(const CastingState *State)
 {
     return State->Parameters.CastAlpha ? 4 : 3;
