@@ -3,14 +3,14 @@
 
 #include "standin/maya/files/maya_iff_files.h"
 
+#include "standin/maya/files/maya_regular_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -358,13 +358,12 @@ bool IsIffImageData(const unsigned char *Bytes, size_t Size)
 
 bool IsIffImageFile(const std::string &Path)
 {
-    int File = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string Error;
+    int File = OpenRegularFile(Path, Error);
     if (File < 0)
         return false;
-    struct stat Status;
     unsigned char Start[12];
-    bool Iff = fstat(File, &Status) == 0 && S_ISREG(Status.st_mode) &&
-               pread(File, Start, sizeof Start, 0) == (ssize_t)sizeof Start && IsIffImageData(Start, sizeof Start);
+    bool Iff = pread(File, Start, sizeof Start, 0) == (ssize_t)sizeof Start && IsIffImageData(Start, sizeof Start);
     close(File);
     return Iff;
 }
@@ -397,18 +396,11 @@ bool DecodeIffImage(const unsigned char *Bytes, size_t Size, MayaIffImage &Image
 
 bool ReadIffFile(const std::string &Path, MayaIffImage &Image, std::string &Error)
 {
-    // Opened without blocking (a FIFO would wait for a writer) and checked to
-    // be a regular file before anything is read.
-    int File = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    long long Size = 0;
+    int File = OpenRegularFile(Path, Error, &Size);
     if (File < 0)
-        return Error = std::strerror(errno), false;
-    struct stat Status;
-    if (fstat(File, &Status) != 0 || !S_ISREG(Status.st_mode))
-    {
-        close(File);
-        return Error = "not a regular file", false;
-    }
-    if (Status.st_size > MaximumIffFileSize)
+        return false;
+    if (Size > MaximumIffFileSize)
     {
         close(File);
         return Error = "the file is too large", false;
@@ -416,7 +408,7 @@ bool ReadIffFile(const std::string &Path, MayaIffImage &Image, std::string &Erro
     std::vector<unsigned char> Bytes;
     try
     {
-        Bytes.resize((size_t)Status.st_size);
+        Bytes.resize((size_t)Size);
     }
     catch (const std::bad_alloc &)
     {

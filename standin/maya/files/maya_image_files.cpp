@@ -2,6 +2,8 @@
 
 #include "standin/maya/files/maya_image_files.h"
 
+#include "standin/maya/files/maya_regular_file.h"
+
 #include <stb/stb_image.h>
 #include <tiffio.h>
 
@@ -10,35 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace
 {
-
-// Opens the path for reading when it is a regular file (a FIFO or device
-// would block or never end); -1 with Error set otherwise.
-int OpenRegularFile(const std::string &Path, std::string &Error)
-{
-    int File = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (File < 0)
-    {
-        Error = std::strerror(errno);
-        return -1;
-    }
-    struct stat Status;
-    if (fstat(File, &Status) != 0 || !S_ISREG(Status.st_mode))
-    {
-        Error = "not a regular file";
-        close(File);
-        return -1;
-    }
-    int Flags = fcntl(File, F_GETFL);
-    fcntl(File, F_SETFL, Flags & ~O_NONBLOCK);
-    return File;
-}
 
 bool IsTiff(int File)
 {

@@ -132,7 +132,7 @@ bool ComputeGroupParts(MayaNode *Node, const MayaSteps &, double Time, MayaPlugV
     return GiveGeometry(Value, ReadGeometry(Node, {{FindNodeAttribute(Node, "inputGeometry"), -1}}, Time));
 }
 
-// Moves every point by the envelope's share of its offset.
+// A copy of the input geometry for a deformer to move.
 std::shared_ptr<MayaMeshGeometry> Deformed(const std::shared_ptr<const MayaMeshGeometry> &Input)
 {
     return std::make_shared<MayaMeshGeometry>(*Input);

@@ -7,7 +7,7 @@
 #include "rt/tessom_transform.h"
 #include "rt/tessom_variant_builder.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/maya_test_scene.h"
+#include "tests/support/maya_walked_scene.h"
 
 #include <maya/MFnTransform.h>
 
@@ -19,35 +19,9 @@ namespace
 {
 
 // A walked scene with its bones' transforms and extended data at hand.
-class MayaBonesTest : public MayaTestScene
+class MayaBonesTest : public MayaWalkedScene
 {
 protected:
-    void TearDown() override
-    {
-        Release();
-        MayaTestScene::TearDown();
-    }
-    void Walk()
-    {
-        Release();
-        Context = CreateExportContext(false);
-        ASSERT_NE(nullptr, Context);
-        Graph = BuildNodeGraph(Context);
-        ASSERT_NE(nullptr, Graph);
-        Arena = NewMemoryArena();
-        Strings = NewStringTable();
-    }
-    void Release()
-    {
-        FreeNodeGraph(Context, Graph);
-        FreeExportContext(Context);
-        FreeStringTable(Strings);
-        FreeMemoryArena(Arena);
-        Graph = nullptr;
-        Context = nullptr;
-        Strings = nullptr;
-        Arena = nullptr;
-    }
     ToolBoneEntry *Bone(const std::string &Name)
     {
         ToolEntryIterator Bones;
@@ -99,10 +73,6 @@ protected:
         return Names;
     }
 
-    MayaExportContext *Context = nullptr;
-    ToolNodeGraph *Graph = nullptr;
-    MemoryArena *Arena = nullptr;
-    StringTable *Strings = nullptr;
 };
 
 void ExpectNear(const real32 *Expected, const real32 *Actual, int Count, real32 Tolerance, const char *What)

@@ -8,7 +8,7 @@
 #include "rt/tessom_variant_builder.h"
 #include "tests/support/exported_file.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/maya_test_scene.h"
+#include "tests/support/maya_walked_scene.h"
 #include "tests/support/test_image_files.h"
 
 #include <maya/MImage.h>
@@ -40,28 +40,9 @@ std::vector<unsigned char> Gradient(int Width, int Height)
     return Rgba;
 }
 
-class MaterialsTest : public MayaTestScene
+class MaterialsTest : public MayaWalkedScene
 {
 protected:
-    void SetUp() override
-    {
-        MayaTestScene::SetUp();
-        Strings = NewStringTable();
-    }
-    void TearDown() override
-    {
-        FreeNodeGraph(Context, Graph);
-        FreeExportContext(Context);
-        FreeStringTable(Strings);
-        MayaTestScene::TearDown();
-    }
-    void Walk()
-    {
-        Context = CreateExportContext(false);
-        ASSERT_NE(nullptr, Context);
-        Graph = BuildNodeGraph(Context);
-        ASSERT_NE(nullptr, Graph);
-    }
     ToolMaterialEntry *Material(const char *Node) { return FindMaterialEntry(Context, NodeNamed(Node)); }
     // A mesh shaded by Shader (a lambert made here), so that the scene walk
     // gathers the network.
@@ -87,9 +68,6 @@ protected:
         return Maps;
     }
 
-    StringTable *Strings = nullptr;
-    MayaExportContext *Context = nullptr;
-    ToolNodeGraph *Graph = nullptr;
 };
 
 TEST_F(MaterialsTest, ImagesAreHandedOverTopRowFirstWithANegativeStride)

@@ -8,7 +8,7 @@
 #include "rt/tessom_string_table.h"
 #include "tests/support/allocation_faults.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/maya_test_scene.h"
+#include "tests/support/maya_walked_scene.h"
 
 #include <maya/MObjectArray.h>
 
@@ -20,13 +20,14 @@
 namespace
 {
 
-class MayaMeshesTest : public MayaTestScene
+class MayaMeshesTest : public MayaWalkedScene
 {
 protected:
+    // The reader goes before the graph it reads.
     void TearDown() override
     {
-        Release();
-        MayaTestScene::TearDown();
+        CloseReader();
+        MayaWalkedScene::TearDown();
     }
     void Open(const char *Scene)
     {
@@ -35,26 +36,13 @@ protected:
     }
     void Walk()
     {
-        Release();
-        Context = CreateExportContext(false);
-        ASSERT_NE(nullptr, Context);
-        Graph = BuildNodeGraph(Context);
-        ASSERT_NE(nullptr, Graph);
-        Arena = NewMemoryArena();
-        Strings = NewStringTable();
+        CloseReader();
+        MayaWalkedScene::Walk();
     }
-    void Release()
+    void CloseReader()
     {
         CloseMeshReader(Reader);
-        FreeNodeGraph(Context, Graph);
-        FreeExportContext(Context);
-        FreeStringTable(Strings);
-        FreeMemoryArena(Arena);
         Reader = nullptr;
-        Graph = nullptr;
-        Context = nullptr;
-        Strings = nullptr;
-        Arena = nullptr;
     }
     ToolMeshEntry *Mesh(const std::string &Name)
     {
@@ -106,10 +94,6 @@ protected:
         return All;
     }
 
-    MayaExportContext *Context = nullptr;
-    ToolNodeGraph *Graph = nullptr;
-    MemoryArena *Arena = nullptr;
-    StringTable *Strings = nullptr;
     MayaMeshReader *Reader = nullptr;
 };
 

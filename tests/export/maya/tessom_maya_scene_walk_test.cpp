@@ -2,7 +2,7 @@
 
 #include "rt/tessom_string_table.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/maya_test_scene.h"
+#include "tests/support/maya_walked_scene.h"
 
 #include <maya/MAnimControl.h>
 #include <maya/MFileIO.h>
@@ -17,29 +17,13 @@ namespace
 
 typedef std::vector<std::string> Names;
 
-class SceneWalkTest : public MayaTestScene
+class SceneWalkTest : public MayaWalkedScene
 {
 protected:
     void TearDown() override
     {
-        Release();
         TextureNoMergeFlag = 0;
-        MayaTestScene::TearDown();
-    }
-    void Walk(bool SelectedOnly)
-    {
-        Release();
-        Context = CreateExportContext(SelectedOnly);
-        ASSERT_NE(nullptr, Context);
-        Graph = BuildNodeGraph(Context);
-        ASSERT_NE(nullptr, Graph);
-    }
-    void Release()
-    {
-        FreeNodeGraph(Context, Graph);
-        FreeExportContext(Context);
-        Graph = nullptr;
-        Context = nullptr;
+        MayaWalkedScene::TearDown();
     }
 
     static std::string PathName(const MDagPath &Path)
@@ -91,8 +75,6 @@ protected:
         return All;
     }
 
-    MayaExportContext *Context = nullptr;
-    ToolNodeGraph *Graph = nullptr;
 };
 
 TEST_F(SceneWalkTest, WholeSceneAndSelectionNeverTakeTheGroundPlane)
@@ -122,9 +104,7 @@ TEST_F(SceneWalkTest, ARootBoneGathersEveryBoneIntoOneModel)
     Names Bones = Models()[0];
     std::sort(Bones.begin(), Bones.end());
     EXPECT_EQ((Names{"TessomRootBone", "hip", "knee", "prop"}), Bones);
-    StringTable *Strings = NewStringTable();
     EXPECT_STREQ("TessomRootBone", CopyModelName(Context, Graph->Sentinel.Previous, Strings));
-    FreeStringTable(Strings);
 
     // Three matches: two errors, and the last in list order (the first one
     // walked) is the root bone.
@@ -294,14 +274,12 @@ TEST_F(SceneWalkTest, ThePlaybackRangeGivesTheAnimationAndItsSamples)
 TEST_F(SceneWalkTest, ArtToolInfoFollowsTheSceneAxesAndUnits)
 {
     Walk(false);
-    StringTable *Strings = NewStringTable();
     EXPECT_STREQ("Maya", GetArtToolName(Context, Strings));
     EXPECT_STREQ(MFileIO::currentFile().asChar(), CopySceneFileName(Context, Strings));
     uint32 Major = 0, Minor = 0;
     GetArtToolRevision(Context, &Major, &Minor);
     EXPECT_EQ(6u, Major);
     EXPECT_EQ(0u, Minor);
-    FreeStringTable(Strings);
 
     struct Axes
     {
